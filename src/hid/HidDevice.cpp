@@ -7,6 +7,9 @@
 #include "hid/OperationLock.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <poll.h>
 #include <vector>
 
 namespace {
@@ -23,8 +26,8 @@ constexpr const char* kGetInputReportLock = "HidDevice::GetInputReport";
 constexpr uint32_t kGenericRead = 0x80;
 constexpr uint32_t kGenericWrite = 0x40;
 constexpr unsigned kAccessRightsShift = 24;
-constexpr uint8_t kReportIdZero = 0;
 constexpr unsigned kInvalidHandleValue = 0xFFFFFFFFu;
+constexpr uint16_t kFirstVendorUsagePage = 0xFF00;
 
 HidNodeAccess accessFromFlags(uint32_t accessFlags)
 {
@@ -55,11 +58,22 @@ int HidDevice::openDeviceByIds(int32_t vendorId, int32_t productIdCount, const i
     const auto lock = operationLock(kOpenLock);
     HidInterfaceInfo* list =
         enumerateHidInterfaces(vendorId, productIdCount, productIds, interfaceNumber, collectionNumber);
-    if (list == nullptr)
+    if (list == nullptr) {
+        // As before, a device already open stays open.
+        std::lock_guard state(stateMutex_);
+        openFailure_ = HidOpenFailure{HidOpenStep::findInterface, ENODEV, {}};
         return 0;
-    const int opened = openDeviceByPath(accessFlags, list->devicePath.c_str());
+    }
+    const HidInterfaceInfo* chosen = list;
+    for (const HidInterfaceInfo* entry = list; entry != nullptr; entry = entry->next) {
+        if (entry->usagePage >= kFirstVendorUsagePage) {
+            chosen = entry;
+            break;
+        }
+    }
+    const int opened = openDeviceByPath(accessFlags, chosen->devicePath.c_str());
     if (releaseNumber != nullptr)
-        *releaseNumber = list->releaseNumber;
+        *releaseNumber = chosen->releaseNumber;
     freeHidInterfaceList(list);
     return opened;
 }
@@ -83,22 +97,28 @@ int HidDevice::openDeviceByPath(uint32_t accessFlags, const wchar_t* path)
     }
     HidBackend& backend = activeHidBackend();
     const int fd = backend.openNode(hidPathNode(path), accessFromFlags(accessFlags));
+    const int openError = errno;
     hidTrace(L"open dev: %08x\n", fd >= 0 ? static_cast<unsigned>(fd) : kInvalidHandleValue);
     if (fd < 0) {
         std::lock_guard state(stateMutex_);
-        invalidHandle_ = true;
+        failOpenLocked(HidOpenStep::openNode, openError, path);
         return 0;
     }
     const HidInterfaceQuery query = queryHidInterface(path);
     const HidInterfaceDetails details = query.details.value_or(HidInterfaceDetails{});
     std::shared_ptr<HidHandle> handle = HidHandle::adopt(fd, backend, details.reportIdsUsed);
+    const int handleError = errno;
     std::lock_guard state(stateMutex_);
     if (!handle) {
-        invalidHandle_ = true;
+        failOpenLocked(HidOpenStep::setUpHandle, handleError, path);
         return 0;
     }
     handle_ = std::move(handle);
     caps_ = details.caps;
+    inputReportId_ = details.inputReportId;
+    outputReportId_ = details.outputReportId;
+    path_ = path;
+    openFailure_.reset();
     return 1;
 }
 
@@ -115,12 +135,20 @@ void HidDevice::releaseHandleLocked()
         handle_->wakeTransfers();
     handle_.reset();
     invalidHandle_ = false;
+    path_.clear();
+    openFailure_.reset();
+}
+
+void HidDevice::failOpenLocked(HidOpenStep step, int error, const wchar_t* path)
+{
+    invalidHandle_ = true;
+    openFailure_ = HidOpenFailure{step, error, path != nullptr ? std::wstring(path) : std::wstring()};
 }
 
 HidTransferTarget HidDevice::transferTarget() const
 {
     std::lock_guard state(stateMutex_);
-    return HidTransferTarget{handle_, invalidHandle_, caps_};
+    return HidTransferTarget{handle_, invalidHandle_, caps_, inputReportId_, outputReportId_};
 }
 
 HidCaps HidDevice::capabilities() const
@@ -129,24 +157,69 @@ HidCaps HidDevice::capabilities() const
     return caps_;
 }
 
+std::wstring HidDevice::openPath() const
+{
+    std::lock_guard state(stateMutex_);
+    return path_;
+}
+
+bool HidDevice::isConnected() const
+{
+    std::shared_ptr<HidHandle> handle;
+    {
+        std::lock_guard state(stateMutex_);
+        handle = handle_;
+    }
+    if (!handle)
+        return false;
+    pollfd device{handle->fd(), POLLIN, 0};
+    if (::poll(&device, 1, 0) < 0)
+        return true;  // nothing learnt; the next transfer will tell
+    return (device.revents & (POLLHUP | POLLERR | POLLNVAL)) == 0;
+}
+
+std::optional<HidOpenFailure> HidDevice::lastOpenFailure() const
+{
+    std::lock_guard state(stateMutex_);
+    return openFailure_;
+}
+
 int HidDevice::readReport(std::span<uint8_t, kReportSize> report)
 {
     const auto lock = operationLock(kReadLock);
-    std::vector<uint8_t> transfer(kTransferSize, 0);
-    const int count = transferRead(transferTarget(), transfer.data(), transfer.size(),
-                                   kTransferTimeoutMs, kNoAbortEvent);
-    std::copy(transfer.begin() + 1, transfer.end(), report.begin());
-    return count;
+    const HidTransferTarget target = transferTarget();
+    const bool numbered = target.handle && target.handle->reportIdsUsed();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kTransferTimeoutMs);
+    std::vector<uint8_t> transfer(kTransferSize);
+    int timeoutMs = kTransferTimeoutMs;
+    while (true) {
+        std::fill(transfer.begin(), transfer.end(), 0);
+        const int count = transferRead(target, transfer.data(), transfer.size(), timeoutMs, kNoAbortEvent);
+        if (count == 0)
+            return 0;
+        // Without report IDs the node carries this collection's reports alone.
+        if (!numbered || transfer[0] == target.inputReportId) {
+            std::copy(transfer.begin() + 1, transfer.end(), report.begin());
+            return count;
+        }
+        hidTrace(L"not a reply: report id %u\n", static_cast<unsigned>(transfer[0]));
+        timeoutMs = static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(
+                                         deadline - std::chrono::steady_clock::now())
+                                         .count());
+        if (timeoutMs <= 0)
+            return 0;
+    }
 }
 
 int HidDevice::writeReport(std::span<const uint8_t, kReportSize> report)
 {
     const auto lock = operationLock(kWriteLock);
+    const HidTransferTarget target = transferTarget();
+    discardQueuedInput(target);
     std::vector<uint8_t> transfer(kTransferSize);
-    transfer[0] = kReportIdZero;
+    transfer[0] = target.outputReportId;
     std::copy(report.begin(), report.end(), transfer.begin() + 1);
-    return transferWrite(transferTarget(), transfer.data(), transfer.size(), kTransferTimeoutMs,
-                         kNoAbortEvent);
+    return transferWrite(target, transfer.data(), transfer.size(), kTransferTimeoutMs, kNoAbortEvent);
 }
 
 int HidDevice::read(uint8_t* buffer, size_t length, int timeoutMs, int abortEvent)

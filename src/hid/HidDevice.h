@@ -8,9 +8,31 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <span>
+#include <string>
 
-// One open HID interface. Every operation runs under the process-wide lock
+// The step at which an open failed.
+enum class HidOpenStep {
+    findInterface,  // no present interface passed the filters (error ENODEV)
+    openNode,       // the node could not be opened (error: its errno)
+    setUpHandle,    // the descriptor's wake-up event could not be made
+};
+
+// Why the last open failed, kept so that whoever shows the connection can
+// name the cause without trying again.
+struct HidOpenFailure {
+    HidOpenStep step = HidOpenStep::findInterface;
+    int error = 0;      // errno
+    std::wstring path;  // the path tried; empty when none matched
+};
+
+// One open HID interface. On a node shared by several top-level collections
+// (one report descriptor, report IDs), the device speaks for the collection
+// of the path it opened: reports go out with that collection's output report
+// ID and only its input reports are taken by readReport.
+//
+// Every operation runs under the process-wide lock
 // named after it ("HidDevice::Open", "HidDevice::Read", ...), so two reads
 // exclude each other while a read and a write may run at once. Results are
 // plain integers; nothing throws.
@@ -36,7 +58,10 @@ public:
     HidDevice& operator=(const HidDevice&) = delete;
 
     // Opens the first interface, in enumeration order, that passes the
-    // filters of enumerateHidInterfaces. When releaseNumber is given it
+    // filters of enumerateHidInterfaces; among several that pass, the first
+    // whose collection is vendor-defined (usage page 0xFF00 and up, where a
+    // mouse's command reports live) is preferred over the keyboard, consumer
+    // or pointer collections listed before it. When releaseNumber is given it
     // receives that interface's release number. Returns 1 when opened.
     int openDeviceByIds(int32_t vendorId, int32_t productIdCount, const int32_t* productIds,
                         int32_t interfaceNumber, int32_t collectionNumber, uint16_t* releaseNumber,
@@ -52,13 +77,18 @@ public:
 
     void close();
 
-    // Reads one report: the transfer's report-ID byte is dropped and the 64
-    // report bytes are copied to report. Waits at most kTransferTimeoutMs.
-    // Returns kTransferSize on success, 0 on failure or time-out (report is
-    // then unspecified).
+    // Reads one reply: an input report of the open collection (any input
+    // report when the interface numbers none); reports of other collections
+    // on the node are dropped. The report-ID byte is dropped and the 64
+    // report bytes are copied to report. Waits at most kTransferTimeoutMs in
+    // all. Returns the transfer's length (kTransferSize) on success, 0 on
+    // failure or time-out (report is then unspecified).
     int readReport(std::span<uint8_t, kReportSize> report);
-    // Sends the report-ID byte 0 followed by the 64 report bytes. Returns
-    // kTransferSize on success, 0 on failure or time-out.
+    // Sends one request: first drops the input still queued on the node (a
+    // late reply to an earlier request, another collection's input), so that
+    // the next readReport takes this request's reply; then writes the
+    // collection's output report ID (0 without report IDs) followed by the 64
+    // report bytes. Returns kTransferSize on success, 0 on failure or time-out.
     int writeReport(std::span<const uint8_t, kReportSize> report);
 
     // Raw transfers: buffer[0] is the report-ID byte and length counts it.
@@ -83,14 +113,31 @@ public:
     // Capabilities of the open interface; all zero before the first open.
     HidCaps capabilities() const;
 
+    // The path of the open interface; empty while none is open.
+    std::wstring openPath() const;
+    // True while an interface is open and its node still reports no hang-up
+    // (a node whose device went away stays open but hung up).
+    bool isConnected() const;
+    // Why the last open failed; none after a successful open or a close. An
+    // open by ids that finds nothing records the failure but, like before,
+    // leaves a device that is open as it is.
+    std::optional<HidOpenFailure> lastOpenFailure() const;
+
 private:
     // Detaches the current handle and wakes its transfers; the descriptor
     // closes with its last holder. Call with stateMutex_ held.
     void releaseHandleLocked();
     HidTransferTarget transferTarget() const;
 
-    mutable std::mutex stateMutex_;  // guards the three members below
+    // Records a failed open. Call with stateMutex_ held.
+    void failOpenLocked(HidOpenStep step, int error, const wchar_t* path);
+
+    mutable std::mutex stateMutex_;  // guards the members below
     HidCaps caps_;
+    uint8_t inputReportId_ = 0;
+    uint8_t outputReportId_ = 0;
+    std::wstring path_;
     std::shared_ptr<HidHandle> handle_;
     bool invalidHandle_ = false;
+    std::optional<HidOpenFailure> openFailure_;
 };

@@ -14,6 +14,7 @@ namespace {
 
 constexpr unsigned kInvalidHandleValue = 0xFFFFFFFFu;
 constexpr size_t kHexCharactersPerByte = 3;
+constexpr size_t kDiscardBufferSize = 4096;
 
 unsigned handleValue(const HidTransferTarget& target)
 {
@@ -179,6 +180,26 @@ int transferRead(const HidTransferTarget& target, uint8_t* buffer, size_t length
     }
     traceReadBytes(buffer, static_cast<size_t>(received));
     return finishRead(static_cast<int>(received));
+}
+
+int discardQueuedInput(const HidTransferTarget& target)
+{
+    if (!target.handle)
+        return 0;
+    // Longer than any report: a report read in part is dropped all the same.
+    std::vector<uint8_t> buffer(kDiscardBufferSize);
+    int discarded = 0;
+    while (discarded < kMaxDiscardedReports) {
+        const ssize_t received = readReportOnce(*target.handle, buffer.data(), buffer.size());
+        if (received < 0 && errno == EINTR)
+            continue;
+        if (received < 0)
+            break;
+        ++discarded;
+        hidTrace(L"dropped queued input: report id %u, %d bytes\n", static_cast<unsigned>(buffer[0]),
+                 static_cast<int>(received));
+    }
+    return discarded;
 }
 
 int transferWrite(const HidTransferTarget& target, const uint8_t* buffer, size_t length,

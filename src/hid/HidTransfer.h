@@ -13,6 +13,10 @@ struct HidTransferTarget {
     std::shared_ptr<HidHandle> handle;
     bool invalidHandle = false;  // the last open failed
     HidCaps caps;
+    // Report IDs of the open collection's input and output reports (0 when
+    // the interface numbers none).
+    uint8_t inputReportId = 0;
+    uint8_t outputReportId = 0;
 };
 
 // No abort event.
@@ -35,3 +39,11 @@ int transferRead(const HidTransferTarget& target, uint8_t* buffer, size_t length
 // written, 0 on failure, time-out, abort or a time-out of 0 or less.
 int transferWrite(const HidTransferTarget& target, const uint8_t* buffer, size_t length,
                   int timeoutMs, int abortEvent);
+
+// Reads and drops every input report already queued on the device, without
+// waiting: a reply that came after its request gave up, or input of another
+// collection on the node. Stops after kMaxDiscardedReports so that a device
+// that never stops sending cannot hold the caller. Returns how many reports
+// were dropped.
+inline constexpr int kMaxDiscardedReports = 256;
+int discardQueuedInput(const HidTransferTarget& target);

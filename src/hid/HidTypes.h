@@ -46,4 +46,10 @@ struct HidInterfaceDetails {
     // the report-ID byte first only then; HidDevice puts the 0 back in front
     // of unnumbered input reports so that every transfer starts with it.
     bool reportIdsUsed = false;
+    // The report IDs of the collection's input and output reports (its
+    // longest of each kind); 0 where the interface numbers no reports. On a
+    // node shared by several collections these tell the collection's reports
+    // from the others'.
+    uint8_t inputReportId = 0;
+    uint8_t outputReportId = 0;
 };

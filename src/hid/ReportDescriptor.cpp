@@ -72,15 +72,26 @@ uint64_t saturatingAdd(uint64_t a, uint64_t b)
     return a > std::numeric_limits<uint64_t>::max() - b ? std::numeric_limits<uint64_t>::max() : a + b;
 }
 
-uint16_t reportByteLength(const std::map<uint32_t, uint64_t>& bitsById)
+struct LongestReport {
+    uint16_t byteLength = 0;
+    uint8_t reportId = 0;
+};
+
+LongestReport longestReport(const std::map<uint32_t, uint64_t>& bitsById)
 {
     if (bitsById.empty())
-        return 0;
+        return {};
     uint64_t longestBits = 0;
-    for (const auto& [id, bits] : bitsById)
-        longestBits = std::max(longestBits, bits);
+    uint32_t longestId = bitsById.begin()->first;
+    for (const auto& [id, bits] : bitsById) {
+        if (bits > longestBits) {
+            longestBits = bits;
+            longestId = id;
+        }
+    }
     const uint64_t bytes = longestBits / 8 + (longestBits % 8 != 0 ? 1 : 0) + 1;
-    return static_cast<uint16_t>(std::min<uint64_t>(bytes, std::numeric_limits<uint16_t>::max()));
+    return {static_cast<uint16_t>(std::min<uint64_t>(bytes, std::numeric_limits<uint16_t>::max())),
+            static_cast<uint8_t>(longestId)};
 }
 
 class DescriptorParser {
@@ -193,9 +204,16 @@ private:
         info.collections = collections_;
         for (size_t i = 0; i < info.collections.size(); ++i) {
             const auto& bitsById = reports_[i].bitsById;
-            info.collections[i].inputReportByteLength = reportByteLength(bitsById[kInput]);
-            info.collections[i].outputReportByteLength = reportByteLength(bitsById[kOutput]);
-            info.collections[i].featureReportByteLength = reportByteLength(bitsById[kFeature]);
+            HidTopLevelCollection& collection = info.collections[i];
+            const LongestReport input = longestReport(bitsById[kInput]);
+            const LongestReport output = longestReport(bitsById[kOutput]);
+            const LongestReport feature = longestReport(bitsById[kFeature]);
+            collection.inputReportByteLength = input.byteLength;
+            collection.outputReportByteLength = output.byteLength;
+            collection.featureReportByteLength = feature.byteLength;
+            collection.inputReportId = input.reportId;
+            collection.outputReportId = output.reportId;
+            collection.featureReportId = feature.reportId;
         }
         return info;
     }

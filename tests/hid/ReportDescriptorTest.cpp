@@ -111,8 +111,8 @@ const DescriptorCase kDescriptorCases[] = {
     {"BootMouse", kMouse, false, {{0x01, 0x02, 5, 0, 0}}},
     {"VendorDefined64ByteReportsCountTheIdByte", kVendor64, false, {{0xFF00, 0x01, 65, 65, 0}}},
     {"BootKeyboard", kKeyboard, false, {{0x01, 0x06, 9, 2, 0}}},
-    {"TwoTopLevelCollections", kConsumerAndSystem, true, {{0x0C, 0x01, 3, 0, 0}, {0x01, 0x80, 2, 0, 0}}},
-    {"LongestReportOfACollection", kTwoInputReports, true, {{0xFF00, 0x01, 17, 0, 2}}},
+    {"TwoTopLevelCollections", kConsumerAndSystem, true, {{0x0C, 0x01, 3, 0, 0, 1, 0, 0}, {0x01, 0x80, 2, 0, 0, 2, 0, 0}}},
+    {"LongestReportOfACollectionGivesLengthAndId", kTwoInputReports, true, {{0xFF00, 0x01, 17, 0, 2, 2, 0, 3}}},
     {"PushAndPop", kPushPop, false, {{0x01, 0x05, 4, 0, 0}}},
     {"ExtendedUsageCarriesItsPage", kExtendedUsage, false, {{0x0D, 0x04, 2, 0, 0}}},
     {"LongItemSkipped", kLongItem, false, {{0x01, 0x02, 5, 0, 0}}},
@@ -124,7 +124,7 @@ const DescriptorCase kDescriptorCases[] = {
 
 class ReportDescriptorParsing : public testing::TestWithParam<DescriptorCase> {};
 
-TEST_P(ReportDescriptorParsing, FindsCollectionsAndReportLengths)
+TEST_P(ReportDescriptorParsing, FindsCollectionsReportLengthsAndIds)
 {
     const DescriptorCase& c = GetParam();
     const HidReportDescriptorInfo info = parseReportDescriptor(c.descriptor);
@@ -137,6 +137,9 @@ TEST_P(ReportDescriptorParsing, FindsCollectionsAndReportLengths)
         EXPECT_EQ(info.collections[i].inputReportByteLength, c.collections[i].inputReportByteLength);
         EXPECT_EQ(info.collections[i].outputReportByteLength, c.collections[i].outputReportByteLength);
         EXPECT_EQ(info.collections[i].featureReportByteLength, c.collections[i].featureReportByteLength);
+        EXPECT_EQ(info.collections[i].inputReportId, c.collections[i].inputReportId);
+        EXPECT_EQ(info.collections[i].outputReportId, c.collections[i].outputReportId);
+        EXPECT_EQ(info.collections[i].featureReportId, c.collections[i].featureReportId);
     }
 }
 

@@ -15,10 +15,11 @@ SocketPairBackend::~SocketPairBackend()
             ::close(fd);
 }
 
-void SocketPairBackend::setOpenFails(bool fails)
+void SocketPairBackend::setOpenFails(bool fails, int error)
 {
     std::lock_guard lock(mutex_);
     openFails_ = fails;
+    openError_ = error;
 }
 
 std::vector<std::wstring> SocketPairBackend::listInterfacePaths()
@@ -43,7 +44,7 @@ int SocketPairBackend::openNode(const std::string& node, HidNodeAccess access)
 {
     std::lock_guard lock(mutex_);
     if (openFails_) {
-        errno = ENOENT;
+        errno = openError_;
         return -1;
     }
     int ends[2];

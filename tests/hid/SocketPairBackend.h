@@ -2,6 +2,7 @@
 
 #include "hid/HidBackend.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -23,7 +24,8 @@ public:
     explicit SocketPairBackend(std::vector<Interface> interfaces = {});
     ~SocketPairBackend() override;
 
-    void setOpenFails(bool fails);
+    // Opens fail with `error` while set.
+    void setOpenFails(bool fails, int error = ENOENT);
 
     std::vector<std::wstring> listInterfacePaths() override;
     HidInterfaceQuery queryInterface(const std::wstring& path) override;
@@ -47,6 +49,7 @@ private:
     mutable std::mutex mutex_;
     std::vector<Interface> interfaces_;
     bool openFails_ = false;
+    int openError_ = ENOENT;
     std::vector<int> peers_;
     std::vector<std::string> openedNodes_;
     std::vector<HidNodeAccess> openedAccess_;

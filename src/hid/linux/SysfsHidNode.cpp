@@ -98,6 +98,8 @@ std::optional<HidInterfaceDetails> SysfsHidNode::details(const std::wstring& pat
             const HidTopLevelCollection& collection = descriptor->collections[i];
             result.caps = HidCaps{collection.usage, collection.usagePage, collection.inputReportByteLength,
                                   collection.outputReportByteLength, collection.featureReportByteLength};
+            result.inputReportId = collection.inputReportId;
+            result.outputReportId = collection.outputReportId;
         }
         result.reportIdsUsed = descriptor->reportIdsUsed;
         return result;
