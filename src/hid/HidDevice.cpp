@@ -3,6 +3,7 @@
 #include "hid/HidBackend.h"
 #include "hid/HidDiscovery.h"
 #include "hid/HidPath.h"
+#include "hid/HidPathParser.h"
 #include "hid/HidTrace.h"
 #include "hid/OperationLock.h"
 
@@ -43,6 +44,22 @@ HidNodeAccess accessFromFlags(uint32_t accessFlags)
     return HidNodeAccess::none;
 }
 
+// The first entry on `node` (any node when empty) whose collection is
+// vendor-defined, else the first entry on it; null when none is on it.
+const HidInterfaceInfo* preferredInterface(const HidInterfaceInfo* list, const std::string& node)
+{
+    const HidInterfaceInfo* first = nullptr;
+    for (const HidInterfaceInfo* entry = list; entry != nullptr; entry = entry->next) {
+        if (!node.empty() && hidPathNode(entry->devicePath) != node)
+            continue;
+        if (entry->usagePage >= kFirstVendorUsagePage)
+            return entry;
+        if (first == nullptr)
+            first = entry;
+    }
+    return first;
+}
+
 }  // namespace
 
 HidDevice::~HidDevice()
@@ -64,13 +81,7 @@ int HidDevice::openDeviceByIds(int32_t vendorId, int32_t productIdCount, const i
         openFailure_ = HidOpenFailure{HidOpenStep::findInterface, ENODEV, {}};
         return 0;
     }
-    const HidInterfaceInfo* chosen = list;
-    for (const HidInterfaceInfo* entry = list; entry != nullptr; entry = entry->next) {
-        if (entry->usagePage >= kFirstVendorUsagePage) {
-            chosen = entry;
-            break;
-        }
-    }
+    const HidInterfaceInfo* chosen = preferredInterface(list, {});
     const int opened = openDeviceByPath(accessFlags, chosen->devicePath.c_str());
     if (releaseNumber != nullptr)
         *releaseNumber = chosen->releaseNumber;
@@ -84,6 +95,30 @@ int HidDevice::openDeviceById(int32_t vendorId, int32_t productId, int32_t inter
     const int32_t products[] = {productId};
     return openDeviceByIds(vendorId, productId == 0 ? 0 : 1, products, interfaceNumber,
                            collectionNumber, nullptr, kApplicationAccessFlags);
+}
+
+int HidDevice::openDeviceOnNode(const std::wstring& path, int32_t collectionNumber)
+{
+    const auto lock = operationLock(kOpenLock);
+    int32_t vendorId = -1;
+    int32_t productId = -1;
+    int32_t interfaceNumber = -1;
+    int32_t pathCollection = -1;
+    HidInterfaceInfo* list = nullptr;
+    if (parseHidDevicePath(path.c_str(), vendorId, productId, interfaceNumber, pathCollection)) {
+        const int32_t products[] = {productId};
+        list = enumerateHidInterfaces(vendorId, 1, products, interfaceNumber, collectionNumber);
+    }
+    const HidInterfaceInfo* chosen = preferredInterface(list, hidPathNode(path));
+    if (chosen == nullptr) {
+        freeHidInterfaceList(list);
+        std::lock_guard state(stateMutex_);
+        openFailure_ = HidOpenFailure{HidOpenStep::findInterface, ENODEV, {}};
+        return 0;
+    }
+    const std::wstring chosenPath = chosen->devicePath;
+    freeHidInterfaceList(list);
+    return openDeviceByPath(kApplicationAccessFlags, chosenPath.c_str());
 }
 
 int HidDevice::openDeviceByPath(uint32_t accessFlags, const wchar_t* path)

@@ -70,6 +70,11 @@ public:
     // kApplicationAccessFlags.
     int openDeviceById(int32_t vendorId, int32_t productId, int32_t interfaceNumber,
                        int32_t collectionNumber);
+    // Opens an interface on the node `path` names (an arrival notice's path)
+    // that passes the ids `path` carries and the collection filter (-1: any,
+    // the vendor-defined collection preferred, as in openDeviceByIds).
+    // Returns 1 when opened.
+    int openDeviceOnNode(const std::wstring& path, int32_t collectionNumber);
     // Opens the node a device path names, closing the current one first.
     // Returns 1 when opened; on failure the device stays in the invalid-handle
     // state, in which transfers fail with 0, until the next open or close.

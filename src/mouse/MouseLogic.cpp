@@ -1,6 +1,7 @@
 #include "mouse/MouseLogic.h"
 
 #include "config/ProfileStore.h"
+#include "hid/HidPath.h"
 #include "hid/HidPathParser.h"
 #include "shape/ShapeException.h"
 
@@ -171,13 +172,28 @@ void MouseLogic::onDeviceChange(bool arrived, const std::wstring& path)
         !isConfiguredDevice(*configured, vendorId, productId, interfaceNumber, collectionNumber)) {
         return;
     }
+    const std::wstring openPath = device_.openPath();
+    const bool namesOpenNode = !openPath.empty() && hidPathNode(path) == hidPathNode(openPath);
     if (arrived) {
-        const int opened = device_.openDeviceById(vendorId, productId, interfaceNumber, collectionNumber);
+        // One plug gives a notice per collection of the node, and start-up's
+        // own enumeration may have opened the mouse just before its notice
+        // comes: reopening would drop a connection read in progress.
+        if (namesOpenNode && device_.isConnected()) {
+            return;
+        }
+        // The configured collection filter, not the notice's collection: with
+        // any collection allowed, the vendor collection of the node is opened.
+        const int opened = device_.openDeviceOnNode(path, configured->subdevice);
         publishConnectionState(opened != 0 ? 1 : 0, false);
-    } else {
+    } else if (namesOpenNode) {
         device_.close();
         publishConnectionState(0, false);
     }
+}
+
+std::optional<HidOpenFailure> MouseLogic::lastOpenFailure() const
+{
+    return device_.lastOpenFailure();
 }
 
 void MouseLogic::publishConnectionState(int state, bool force)

@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <string>
 
 // The device side of the application: owns the configured mouse's HidDevice
@@ -28,8 +29,14 @@ public:
 
     // Start-up (empty path): opens the configured mouse by its ids and sets
     // the connection state, forced. Otherwise an arrival or removal notice for
-    // `path`; notices for other devices are ignored.
+    // `path`; notices for other devices are ignored. An arrival for the node
+    // already open (and not hung up) changes nothing; a removal closes the
+    // device only when it names the open node.
     void onDeviceChange(bool arrived, const std::wstring& path);
+
+    // Why the last open of the mouse failed (UI thread, like onDeviceChange);
+    // none while it is open or after a removal.
+    std::optional<HidOpenFailure> lastOpenFailure() const;
 
 private:
     // Lets the destructor wait for a running handler and turn later ones away.

@@ -1,6 +1,8 @@
 #include "sim/SimulatedHidBackend.h"
 
 #include "hid/HidPath.h"
+#include "hid/HidPathParser.h"
+#include "hid/ReportDescriptor.h"
 
 #include <cerrno>
 #include <charconv>
@@ -11,13 +13,32 @@
 namespace {
 
 constexpr std::string_view kNodePrefix = "sim:";
-// Report lengths count the report-ID byte.
-constexpr std::uint16_t kReportByteLength = kMouseReportSize + 1;
 
-std::wstring pathOfMouse(const SimulatedMouseIdentity& identity, std::size_t index)
+// One path per top-level collection of the configuration interface, all
+// naming the mouse's node; the vendor collection's is `vendorPath`.
+struct MousePaths {
+    std::vector<std::wstring> all;
+    std::wstring vendorPath;
+};
+
+MousePaths pathsOfMouse(const SimulatedMouseIdentity& identity, std::size_t index)
 {
-    return formatHidDevicePath(HidPathIds{identity.vendorId, identity.productId, identity.interfaceNumber, identity.collectionNumber},
-                               std::string(kNodePrefix) + std::to_string(index));
+    const std::string node = std::string(kNodePrefix) + std::to_string(index);
+    const ConfigurationInterface configuration = configurationInterface(identity.topology, identity.collectionNumber);
+    MousePaths paths;
+    if (configuration.vendorCollection < 0) {
+        paths.vendorPath = formatHidDevicePath(
+            HidPathIds{identity.vendorId, identity.productId, identity.interfaceNumber, identity.collectionNumber}, node);
+        paths.all.push_back(paths.vendorPath);
+        return paths;
+    }
+    for (int collection = 1; collection <= kCompositeCollectionCount; ++collection) {
+        paths.all.push_back(formatHidDevicePath(
+            HidPathIds{identity.vendorId, identity.productId, identity.interfaceNumber, collection}, node));
+        if (collection == configuration.vendorCollection)
+            paths.vendorPath = paths.all.back();
+    }
+    return paths;
 }
 
 } // namespace
@@ -85,10 +106,14 @@ SimulatedHidBackend::~SimulatedHidBackend()
 SimulatedMouse& SimulatedHidBackend::addMouse(const SimulatedMouseIdentity& identity)
 {
     std::lock_guard lock(miceMutex_);
-    const std::wstring path = pathOfMouse(identity, mice_.size());
+    const std::vector<std::wstring> paths = pathsOfMouse(identity, mice_.size()).all;
     SimulatedMouse& mouse = *mice_.emplace_back(std::make_unique<SimulatedMouse>(identity));
-    publish(HidNotice{true, path});
-    mouse.setPresenceListener([this, path](bool present) { publish(HidNotice{present, path}); });
+    for (const std::wstring& path : paths)
+        publish(HidNotice{true, path});
+    mouse.setPresenceListener([this, paths](bool present) {
+        for (const std::wstring& path : paths)
+            publish(HidNotice{present, path});
+    });
     return mouse;
 }
 
@@ -97,7 +122,16 @@ std::wstring SimulatedHidBackend::pathOf(const SimulatedMouse& mouse) const
     std::lock_guard lock(miceMutex_);
     for (std::size_t i = 0; i < mice_.size(); ++i)
         if (mice_[i].get() == &mouse)
-            return pathOfMouse(mouse.identity(), i);
+            return pathsOfMouse(mouse.identity(), i).vendorPath;
+    return {};
+}
+
+std::vector<std::wstring> SimulatedHidBackend::pathsOf(const SimulatedMouse& mouse) const
+{
+    std::lock_guard lock(miceMutex_);
+    for (std::size_t i = 0; i < mice_.size(); ++i)
+        if (mice_[i].get() == &mouse)
+            return pathsOfMouse(mouse.identity(), i).all;
     return {};
 }
 
@@ -106,8 +140,10 @@ std::vector<std::wstring> SimulatedHidBackend::listInterfacePaths()
     std::vector<std::wstring> paths;
     std::lock_guard lock(miceMutex_);
     for (std::size_t i = 0; i < mice_.size(); ++i)
-        if (mice_[i]->isPlugged())
-            paths.push_back(pathOfMouse(mice_[i]->identity(), i));
+        if (mice_[i]->isPlugged()) {
+            const std::vector<std::wstring> mousePaths = pathsOfMouse(mice_[i]->identity(), i).all;
+            paths.insert(paths.end(), mousePaths.begin(), mousePaths.end());
+        }
     return paths;
 }
 
@@ -123,9 +159,28 @@ HidInterfaceQuery SimulatedHidBackend::queryInterface(const std::wstring& path)
         return query;
     ::close(query.handle);
     const SimulatedMouseIdentity& identity = mouse->identity();
-    query.details = HidInterfaceDetails{
-        HidAttributes{identity.vendorId, identity.productId, identity.releaseNumber},
-        HidCaps{kUsage, kUsagePage, kReportByteLength, kReportByteLength, 0}};
+    // What the path's collection is, read from the descriptor as the Linux
+    // backend reads it.
+    const ConfigurationInterface configuration = configurationInterface(identity.topology, identity.collectionNumber);
+    const HidReportDescriptorInfo descriptor = parseReportDescriptor(configuration.reportDescriptor);
+    int32_t vendorId = -1;
+    int32_t productId = -1;
+    int32_t interfaceNumber = -1;
+    int32_t collectionNumber = -1;
+    parseHidDevicePath(path.c_str(), vendorId, productId, interfaceNumber, collectionNumber);
+    const std::size_t index =
+        configuration.vendorCollection < 0 || collectionNumber < 1 ? 0 : static_cast<std::size_t>(collectionNumber - 1);
+    if (index >= descriptor.collections.size())
+        return query;
+    const HidTopLevelCollection& collection = descriptor.collections[index];
+    HidInterfaceDetails details;
+    details.attributes = HidAttributes{identity.vendorId, identity.productId, identity.releaseNumber};
+    details.caps = HidCaps{collection.usage, collection.usagePage, collection.inputReportByteLength,
+                           collection.outputReportByteLength, collection.featureReportByteLength};
+    details.reportIdsUsed = descriptor.reportIdsUsed;
+    details.inputReportId = collection.inputReportId;
+    details.outputReportId = collection.outputReportId;
+    query.details = details;
     return query;
 }
 

@@ -8,12 +8,15 @@
 #include <string>
 #include <vector>
 
-// A HID backend whose only interfaces are simulated mice. Mouse N (numbered
-// from 0 in the order they are added) is listed while plugged in as
-//     \\?\hid#vid_xxxx&pid_xxxx&mi_XX#sim:N   (&colXX after mi_XX when the identity names a collection)
-// with one vendor-defined collection of 64-byte input and output reports, and
-// opening node "sim:N" gives a descriptor served by its firmware thread.
-// Plugging and unplugging reach every notice source it has opened.
+// A HID backend whose only interfaces are simulated mice' configuration
+// interfaces. Mouse N (numbered from 0 in the order they are added) is listed
+// while plugged in as one path per top-level collection of that interface:
+//     \\?\hid#vid_xxxx&pid_xxxx&mi_XX&col01#sim:N ... &col03#sim:N   (composite)
+//     \\?\hid#vid_xxxx&pid_xxxx&mi_XX#sim:N   (single collection; &colXX when the identity names one)
+// Each path's details are read from the interface's report descriptor (see
+// MouseTopology.h), and opening node "sim:N" gives a descriptor served by its
+// firmware thread. Plugging and unplugging reach every notice source it has
+// opened, one notice per path, in path order.
 //
 // Install it with setHidBackend(&backend) and remove it (setHidBackend(nullptr))
 // before it is destroyed. Thread-safe.
@@ -30,8 +33,10 @@ public:
     // Adds a mouse, plugged in; it lives as long as the backend. Its arrival
     // is announced to the notice sources already open.
     SimulatedMouse& addMouse(const SimulatedMouseIdentity& identity);
-    // The device path mouse `mouse` is listed under while plugged in.
+    // The path of the mouse's vendor collection (the one it is configured by).
     std::wstring pathOf(const SimulatedMouse& mouse) const;
+    // Every path the mouse is listed under while plugged in.
+    std::vector<std::wstring> pathsOf(const SimulatedMouse& mouse) const;
 
     std::vector<std::wstring> listInterfacePaths() override;
     HidInterfaceQuery queryInterface(const std::wstring& path) override;

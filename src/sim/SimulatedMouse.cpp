@@ -34,7 +34,9 @@ void drainEventDescriptor(int descriptor)
 
 SimulatedMouse::SimulatedMouse(const SimulatedMouseIdentity& identity, std::unique_ptr<FirmwareTransport> transport)
     : identity_(identity),
-      transport_(transport ? std::move(transport) : std::make_unique<SocketPairTransport>()),
+      transport_(transport ? std::move(transport)
+                           : std::make_unique<SocketPairTransport>(
+                                 configurationInterface(identity.topology, identity.collectionNumber).vendorReportId)),
       firmware_(identity.firmwareVersion)
 {
     if (const char* path = std::getenv(kWireLogEnvironmentVariable); path != nullptr && *path != '\0')
@@ -131,6 +133,34 @@ void SimulatedMouse::setRestartTiming(std::chrono::milliseconds delay, std::chro
     std::lock_guard lock(mutex_);
     restartDelay_ = delay;
     restartPause_ = pause;
+}
+
+bool SimulatedMouse::hasCollectionFor(StrayInput input) const
+{
+    return arrivesOnPointerInterface(input) || identity_.topology == MouseTopology::composite;
+}
+
+void SimulatedMouse::sendStrayInput(StrayInput input)
+{
+    std::lock_guard lock(mutex_);
+    if (plugged_ && hasCollectionFor(input))
+        transport_->sendOther(arrivesOnPointerInterface(input), strayInputBytes(input));
+}
+
+void SimulatedMouse::sendUnrequestedReply(const MouseReport& reply)
+{
+    std::lock_guard lock(mutex_);
+    if (!plugged_)
+        return;
+    wireLog_.record(WireDirection::DeviceToHost, reply);
+    transport_->send(reply);
+}
+
+void SimulatedMouse::setStrayInputBeforeReplies(std::vector<StrayInput> cycle)
+{
+    std::lock_guard lock(mutex_);
+    strayCycle_ = std::move(cycle);
+    nextStray_ = 0;
 }
 
 std::uint64_t SimulatedMouse::transferCount() const
@@ -232,6 +262,11 @@ void SimulatedMouse::sendDueRepliesLocked()
         pendingReplies_.pop_front();
         if (unplugsAtThisTransferLocked())
             return;
+        if (!strayCycle_.empty()) {
+            const StrayInput input = strayCycle_[nextStray_++ % strayCycle_.size()];
+            if (hasCollectionFor(input))
+                transport_->sendOther(arrivesOnPointerInterface(input), strayInputBytes(input));
+        }
         wireLog_.record(WireDirection::DeviceToHost, reply);
         transport_->send(reply);
     }

@@ -2,6 +2,7 @@
 
 #include "sim/FirmwareTransport.h"
 #include "sim/MouseFirmware.h"
+#include "sim/MouseTopology.h"
 #include "sim/WireLog.h"
 
 #include <chrono>
@@ -12,16 +13,20 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <vector>
 
 struct SimulatedMouseIdentity {
     std::uint16_t vendorId = 0;
     std::uint16_t productId = 0;
     int interfaceNumber = 1;
-    // 1-based number of the vendor collection among the interface's top-level
-    // collections, or -1 when it is the only one (then paths carry no "&col").
+    // Composite: 1-based position of the vendor collection among the
+    // configuration interface's three top-level collections, -1 for the
+    // default (the last). Single collection: -1 (paths carry no "&col"), or
+    // a number the path carries as its "&col".
     int collectionNumber = -1;
     std::uint16_t releaseNumber = 0x0100;
     std::uint16_t firmwareVersion = kDefaultFirmwareVersion;
+    MouseTopology topology = MouseTopology::composite;
 };
 
 // A simulated mouse: the firmware model on a thread of its own, behind a
@@ -68,6 +73,16 @@ public:
     // off it for `pause` before it comes back.
     void setRestartTiming(std::chrono::milliseconds delay, std::chrono::milliseconds pause);
 
+    // Sends input that is not a reply now, on the interface that carries it
+    // (nothing when the mouse is unplugged or its topology has no such
+    // collection). Not in the wire log, which holds commands and replies.
+    void sendStrayInput(StrayInput input);
+    // Sends `reply` now as if it answered a request: a reply that comes late.
+    void sendUnrequestedReply(const MouseReport& reply);
+    // Sends the inputs of `cycle`, one after the other and around again,
+    // one ahead of every reply (none: stop).
+    void setStrayInputBeforeReplies(std::vector<StrayInput> cycle);
+
     // Transfers (reports received or sent) since the last reset point.
     std::uint64_t transferCount() const;
     void resetTransferCount();
@@ -100,6 +115,7 @@ private:
     bool unplugsAtThisTransferLocked();
     void plugLocked();
     void unplugLocked();
+    bool hasCollectionFor(StrayInput input) const;
 
     const SimulatedMouseIdentity identity_;
     WireLog wireLog_;
@@ -118,6 +134,8 @@ private:
     std::optional<Clock::time_point> comebackAt_;
     std::uint64_t transferCount_ = 0;
     std::optional<std::uint64_t> unplugAtTransfer_;
+    std::vector<StrayInput> strayCycle_;
+    std::size_t nextStray_ = 0;
     bool stopping_ = false;
 
     int wakeDescriptor_ = -1;

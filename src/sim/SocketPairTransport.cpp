@@ -86,19 +86,30 @@ std::vector<MouseReport> SocketPairTransport::receive(int descriptor)
         // MSG_TRUNC gives the datagram's real length, so an oversized one is
         // seen as such and rejected.
         const auto size = std::min(static_cast<std::size_t>(length), buffer.size());
-        if (const auto report = reportFromOutputTransfer(std::span(buffer.data(), size)))
+        if (const auto report = reportFromOutputTransfer(std::span(buffer.data(), size), vendorReportId_))
             reports.push_back(*report);
     }
 }
 
 void SocketPairTransport::send(const MouseReport& report)
 {
+    sendToAll(inputTransferOf(report, vendorReportId_));
+}
+
+void SocketPairTransport::sendOther(bool pointerInterface, std::span<const std::uint8_t> bytes)
+{
+    if (!pointerInterface)
+        sendToAll(bytes);
+}
+
+void SocketPairTransport::sendToAll(std::span<const std::uint8_t> bytes)
+{
     std::lock_guard lock(mutex_);
     std::vector<int> gone;
     for (const int deviceEnd : deviceEnds_) {
         ssize_t sent;
         do
-            sent = ::send(deviceEnd, report.data(), report.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+            sent = ::send(deviceEnd, bytes.data(), bytes.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
         while (sent < 0 && errno == EINTR);
         // A full queue drops the report, as a reader's full hidraw buffer does.
         if (sent < 0 && errno != EAGAIN && errno != EWOULDBLOCK)

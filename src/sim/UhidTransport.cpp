@@ -1,5 +1,6 @@
 #include "sim/UhidTransport.h"
 
+#include "sim/MouseTopology.h"
 #include "sim/UhidDescriptors.h"
 
 #include <cerrno>
@@ -31,7 +32,8 @@ UhidDeviceDescription interfaceDescription(const SimulatedMouseIdentity& identit
 
 UhidDeviceDescription uhidVendorInterfaceDescription(const SimulatedMouseIdentity& identity)
 {
-    return interfaceDescription(identity, identity.interfaceNumber, vendorInterfaceDescriptor());
+    const ConfigurationInterface configuration = configurationInterface(identity.topology, identity.collectionNumber);
+    return interfaceDescription(identity, identity.interfaceNumber, configuration.reportDescriptor);
 }
 
 UhidDeviceDescription uhidPointerInterfaceDescription(const SimulatedMouseIdentity& identity)
@@ -42,7 +44,7 @@ UhidDeviceDescription uhidPointerInterfaceDescription(const SimulatedMouseIdenti
 std::unique_ptr<UhidTransport> UhidTransport::open(const SimulatedMouseIdentity& identity, const char* node)
 {
     if (identity.interfaceNumber < 0 || identity.interfaceNumber > kMaxInterfaceNumber ||
-        identity.collectionNumber != kSingleCollection) {
+        (identity.topology == MouseTopology::singleCollection && identity.collectionNumber != kSingleCollection)) {
         errno = EINVAL;
         return nullptr;
     }
@@ -60,7 +62,10 @@ std::unique_ptr<UhidTransport> UhidTransport::open(const SimulatedMouseIdentity&
 
 UhidTransport::UhidTransport(const SimulatedMouseIdentity& identity, std::unique_ptr<UhidDevice> vendor,
                              std::unique_ptr<UhidDevice> pointer)
-    : identity_(identity), vendor_{std::move(vendor)}, pointer_{std::move(pointer)}
+    : identity_(identity),
+      vendorReportId_(configurationInterface(identity.topology, identity.collectionNumber).vendorReportId),
+      vendor_{std::move(vendor)},
+      pointer_{std::move(pointer)}
 {
 }
 
@@ -118,7 +123,7 @@ std::vector<MouseReport> UhidTransport::receive(int descriptor)
         case UhidEventType::output:
             // Events still queued after a detach are stale: the device has left the bus.
             if (isVendor && device.isCreated())
-                if (const auto report = reportFromOutputTransfer(event->data))
+                if (const auto report = reportFromOutputTransfer(event->data, vendorReportId_))
                     reports.push_back(*report);
             break;
         case UhidEventType::getReport:
@@ -140,7 +145,14 @@ void UhidTransport::send(const MouseReport& report)
 {
     // Off the bus the report is lost, as on a real cable.
     if (vendor_.device->isCreated())
-        note(vendor_.device->sendInput(report));
+        note(vendor_.device->sendInput(inputTransferOf(report, vendorReportId_)));
+}
+
+void UhidTransport::sendOther(bool pointerInterface, std::span<const std::uint8_t> bytes)
+{
+    UhidDevice* device = pointerInterface ? pointer_.device.get() : vendor_.device.get();
+    if (device != nullptr && device->isCreated())
+        note(device->sendInput(bytes));
 }
 
 std::size_t UhidTransport::openConnectionCount() const

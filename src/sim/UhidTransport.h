@@ -10,7 +10,8 @@
 inline constexpr const char* kUhidMouseName = "Simulated Gaming Mouse";
 
 // The two interfaces of the mouse as uhid device descriptions: the pointer on
-// interface 0 and the vendor collection on the identity's interface, both
+// interface 0 and the configuration interface (its descriptor as the
+// identity's topology lays it out) on the identity's interface, both
 // with a HID_PHYS ending in "/input<interface>". The release number goes into
 // the version field.
 UhidDeviceDescription uhidVendorInterfaceDescription(const SimulatedMouseIdentity& identity);
@@ -21,9 +22,10 @@ UhidDeviceDescription uhidPointerInterfaceDescription(const SimulatedMouseIdenti
 // see a real device; detaching destroys them. Hosts open the hidraw node the
 // kernel makes, never a descriptor of this transport.
 //
-// Output reports written to the vendor interface's hidraw node reach the
-// firmware (uhid passes the report-ID byte 0 in front, as hidraw got it);
-// replies go out as input reports of that interface. Feature-report requests
+// Output reports of the vendor collection written to the configuration
+// interface's hidraw node reach the firmware (uhid passes the report-ID byte
+// in front, as hidraw got it; reports of other collections are dropped);
+// replies go out as input reports of that collection. Feature-report requests
 // on either interface are refused at once, as the mouse has none. When the
 // vendor interface is interface 0 there is no pointer interface.
 //
@@ -32,8 +34,8 @@ class UhidTransport final : public FirmwareTransport {
 public:
     // Opens the uhid node once per interface. Null with errno set when the node
     // cannot be opened, or EINVAL for an identity uhid cannot present (an
-    // interface number above 255, or a collection number: the vendor
-    // interface has a single collection).
+    // interface number above 255, or a collection number with the single
+    // collection topology).
     static std::unique_ptr<UhidTransport> open(const SimulatedMouseIdentity& identity, const char* node = kUhidNode);
 
     // The interfaces on descriptors given; pointer may be null.
@@ -50,6 +52,7 @@ public:
     void appendWaitDescriptors(std::vector<int>& descriptors) override;
     std::vector<MouseReport> receive(int descriptor) override;
     void send(const MouseReport& report) override;
+    void sendOther(bool pointerInterface, std::span<const std::uint8_t> bytes) override;
     // 1 while a host has the vendor interface open, else 0: the kernel reports
     // only the first open and the last close.
     std::size_t openConnectionCount() const override;
@@ -71,6 +74,7 @@ private:
     void answerRequest(UhidDevice& device, const UhidEvent& event);
 
     const SimulatedMouseIdentity identity_;
+    const std::uint8_t vendorReportId_;
     Interface vendor_;
     Interface pointer_;  // device null when there is no pointer interface
     bool vendorOpen_ = false;

@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr SimulatedMouseIdentity kIdentity{0x1A2B, 0x3C4D, 1, -1, 0x0100, 0x0105};
+constexpr SimulatedMouseIdentity kIdentity{0x1A2B, 0x3C4D, 1, -1, 0x0100, 0x0105, MouseTopology::singleCollection};
 // Field 41 of /proc/<pid>/task/<tid>/stat, counted from the one after the
 // parenthesised command name (field 3).
 constexpr int kPolicyFieldAfterName = 41 - 3;

@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr SimulatedMouseIdentity kIdentity{0x1A2B, 0x3C4D, 1, -1, 0x0100, 0x0105};
+constexpr SimulatedMouseIdentity kIdentity{0x1A2B, 0x3C4D, 1, -1, 0x0100, 0x0105, MouseTopology::singleCollection};
 constexpr int kWaitMs = 2000;
 
 std::vector<std::uint8_t> bytesOf(std::span<const std::uint8_t> bytes)
@@ -382,7 +382,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(RefusedIdentityCase{"NoNode", 1, -1, "/nonexistent/uhid", ENOENT},
                       RefusedIdentityCase{"InterfaceAbove255", 256, -1, "/dev/null", EINVAL},
                       RefusedIdentityCase{"NegativeInterface", -1, -1, "/dev/null", EINVAL},
-                      RefusedIdentityCase{"ACollectionNumber", 1, 2, "/dev/null", EINVAL}),
+                      RefusedIdentityCase{"ACollectionNumberWithTheSingleCollection", 1, 2, "/dev/null", EINVAL}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The whole simulated mouse on the transport: a command written by a host
@@ -429,6 +429,64 @@ TEST(UhidSimulatedMouse, UnplugAndPlugDestroyAndCreateTheInterfaces)
             types.push_back(request->type);
         EXPECT_EQ(types, (std::vector<unsigned>{UHID_CREATE2, UHID_DESTROY, UHID_CREATE2}));
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The composite configuration interface through uhid: its descriptor, the
+// vendor report ID both ways, and input that is not a reply on either interface.
+class UhidCompositeTransportTest : public ::testing::Test {
+protected:
+    static constexpr SimulatedMouseIdentity kComposite{0x1A2B, 0x3C4D, 1, -1, 0x0100, 0x0105};
+    FakeUhidKernel vendorKernel;
+    FakeUhidKernel pointerKernel;
+    UhidTransport transport{kComposite, std::make_unique<UhidDevice>(vendorKernel.takeDeviceEnd()),
+                            std::make_unique<UhidDevice>(pointerKernel.takeDeviceEnd())};
+
+    int vendorDescriptor()
+    {
+        std::vector<int> descriptors;
+        transport.appendWaitDescriptors(descriptors);
+        return descriptors.at(0);
+    }
+};
+
+TEST_F(UhidCompositeTransportTest, PresentsTheCompositeDescriptorAndSpeaksUnderTheVendorReportId)
+{
+    transport.attach();
+    ASSERT_TRUE(pointerKernel.nextRequest());
+    const auto create = vendorKernel.nextRequest();
+    ASSERT_TRUE(create);
+    EXPECT_EQ(std::vector<std::uint8_t>(create->u.create2.rd_data, create->u.create2.rd_data + create->u.create2.rd_size),
+              configurationInterface(MouseTopology::composite, -1).reportDescriptor);
+
+    std::vector<std::uint8_t> numbered = commandTransfer(0xF9);
+    numbered[0] = kVendorReportId;
+    const std::vector<std::uint8_t> keyboardLeds{kKeyboardReportId, 0x01};
+    for (const auto& transfer : {commandTransfer(0xF3), keyboardLeds, numbered})
+        ASSERT_TRUE(vendorKernel.sendEvent(*outputEvent(transfer)));
+    EXPECT_EQ(transport.receive(vendorDescriptor()), std::vector<MouseReport>{commandReport(0xF9)});
+
+    MouseReport reply{};
+    reply[0] = 0x01;
+    transport.send(reply);
+    transport.sendOther(false, strayInputBytes(StrayInput::consumerControl));
+    transport.sendOther(true, strayInputBytes(StrayInput::pointerMovement));
+    const auto replyInput = vendorKernel.nextRequest();
+    ASSERT_TRUE(replyInput);
+    ASSERT_EQ(replyInput->u.input2.size, kMouseReportSize + 1);
+    EXPECT_EQ(replyInput->u.input2.data[0], kVendorReportId);
+    EXPECT_EQ(replyInput->u.input2.data[1], 0x01);
+    const auto consumer = vendorKernel.nextRequest();
+    ASSERT_TRUE(consumer);
+    EXPECT_EQ(std::vector<std::uint8_t>(consumer->u.input2.data, consumer->u.input2.data + consumer->u.input2.size),
+              strayInputBytes(StrayInput::consumerControl));
+    const auto movement = pointerKernel.nextRequest();
+    ASSERT_TRUE(movement);
+    EXPECT_EQ(movement->u.input2.size, 4u);
+    EXPECT_EQ(transport.lastError(), 0);
 }
 
 }  // namespace

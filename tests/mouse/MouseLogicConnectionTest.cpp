@@ -165,7 +165,7 @@ INSTANTIATE_TEST_SUITE_P(
         ArrivalCase{"AnotherVendor", kConfiguredMouse, pathWith(0x1A2C, 0x3C4D, 1, -1), false},
         ArrivalCase{"AnotherProduct", kConfiguredMouse, pathWith(0x1A2B, 0x3C4E, 1, -1), false},
         ArrivalCase{"AnotherInterface", kConfiguredMouse, pathWith(0x1A2B, 0x3C4D, 0, -1), false},
-        ArrivalCase{"AnotherCollection", kConfiguredMouse, pathWith(0x1A2B, 0x3C4D, 1, 2), false},
+        ArrivalCase{"AnotherCollection", UsbInfo{0x1A2B, 0x3C4D, 1, 3}, pathWith(0x1A2B, 0x3C4D, 1, 2), false},
         ArrivalCase{"ConfiguredCollectionAbsentFromPath", UsbInfo{0x1A2B, 0x3C4D, 1, 1}, L"", false},
         ArrivalCase{"NotAHidPath", kConfiguredMouse, L"\\\\?\\usb#vid_1a2b&pid_3c4d#sim:0", false},
         ArrivalCase{"AnyInterfaceConfigured", UsbInfo{0x1A2B, 0x3C4D, -1, -1}, L"", true},

@@ -18,7 +18,8 @@ using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
 constexpr SimulatedMouseIdentity kMouse{
-    .vendorId = 0x1A2B, .productId = 0x3C4D, .interfaceNumber = 1, .releaseNumber = 0x0210, .firmwareVersion = 0x0123};
+    .vendorId = 0x1A2B, .productId = 0x3C4D, .interfaceNumber = 1, .releaseNumber = 0x0210, .firmwareVersion = 0x0123,
+    .topology = MouseTopology::singleCollection};
 
 class HidDeviceOnSimulatedMouse : public ::testing::Test {
 protected:

@@ -13,8 +13,10 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr SimulatedMouseIdentity kMouse{
-    .vendorId = 0x1A2B, .productId = 0x3C4D, .interfaceNumber = 1, .releaseNumber = 0x0210, .firmwareVersion = 0x0105};
-constexpr SimulatedMouseIdentity kOtherMouse{.vendorId = 0x0ABC, .productId = 0x0DEF, .interfaceNumber = 2};
+    .vendorId = 0x1A2B, .productId = 0x3C4D, .interfaceNumber = 1, .releaseNumber = 0x0210, .firmwareVersion = 0x0105,
+    .topology = MouseTopology::singleCollection};
+constexpr SimulatedMouseIdentity kOtherMouse{
+    .vendorId = 0x0ABC, .productId = 0x0DEF, .interfaceNumber = 2, .topology = MouseTopology::singleCollection};
 const std::wstring kMousePath = L"\\\\?\\hid#vid_1a2b&pid_3c4d&mi_01#sim:0";
 
 bool pollsReadable(int fd, std::chrono::milliseconds timeout)

@@ -23,7 +23,8 @@ using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
 constexpr SimulatedMouseIdentity kIdentity{
-    .vendorId = 0x1A2B, .productId = 0x3C4D, .interfaceNumber = 1, .releaseNumber = 0x0200, .firmwareVersion = 0x0105};
+    .vendorId = 0x1A2B, .productId = 0x3C4D, .interfaceNumber = 1, .releaseNumber = 0x0200, .firmwareVersion = 0x0105,
+    .topology = MouseTopology::singleCollection};
 
 // The host's end of one open, used the way the HID layer uses a hidraw node.
 class HostEnd {
