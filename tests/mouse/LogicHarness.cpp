@@ -4,6 +4,8 @@
 #include "shape/ShapeRegistry.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <string_view>
 #include <sstream>
 #include <thread>
 
@@ -19,7 +21,13 @@ constexpr auto kPollStep = 1ms;
 LogicHarness::LogicHarness(const UsbInfo& configured, const SimulatedMouseIdentity& identity)
 {
     setHidBackend(&backend_);
-    mouse_ = &backend_.addMouse(identity);
+    SimulatedMouseIdentity suiteIdentity = identity;
+    suiteIdentity.topology = suiteTopology();
+    mouse_ = &backend_.addMouse(suiteIdentity);
+    if (suiteIdentity.topology == MouseTopology::composite) {
+        mouse_->setStrayInputBeforeReplies(
+            {StrayInput::keyPress, StrayInput::consumerControl, StrayInput::keyRelease, StrayInput::pointerMovement});
+    }
     config_.usbInfo.current() = configured;
     page_ = std::make_unique<PageMembers>();
     logic_ = std::make_unique<MouseLogic>();
@@ -58,6 +66,13 @@ void LogicHarness::settle()
 void LogicHarness::destroyLogic()
 {
     logic_.reset();
+}
+
+MouseTopology suiteTopology()
+{
+    const char* topology = std::getenv("MOUSECFG_TEST_TOPOLOGY");
+    return topology != nullptr && std::string_view(topology) == "single" ? MouseTopology::singleCollection
+                                                                         : MouseTopology::composite;
 }
 
 bool waitForWorkerIdle(std::chrono::milliseconds limit)

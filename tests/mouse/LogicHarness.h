@@ -60,6 +60,11 @@ struct PageMembers {
     VersionTextShape versionText;
 };
 
+// The topology the suite's mouse presents: MOUSECFG_TEST_TOPOLOGY=single
+// gives the single collection; otherwise it is the composite one, whose mouse
+// also sends keyboard, consumer-control and pointer input ahead of every reply.
+MouseTopology suiteTopology();
+
 // A simulated mouse behind the HID layer, the loaded configuration, the
 // page's members and the device logic, built in the application's order.
 // Members of the page are written on the test thread only while the data
@@ -77,6 +82,8 @@ public:
     PageMembers& page() { return *page_; }
     MouseLogic& logic() { return *logic_; }
     std::wstring mousePath() const { return backend_.pathOf(*mouse_); }
+
+    std::vector<std::wstring> mousePaths() const { return backend_.pathsOf(*mouse_); }
 
     // The main window's start-up call, then settle().
     void startUp();
