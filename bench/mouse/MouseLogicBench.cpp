@@ -36,12 +36,21 @@ bool waitForWorkerIdle()
     return ShapeRegistry::waitUntilIdle(10s);
 }
 
+// The mouse's configuration interface, and whether stray input comes ahead of replies.
+enum Variant : int64_t { kSingleCollection = 0, kCompositeClean = 1, kCompositeStray = 2 };
+
 // The simulated mouse, the configuration, the page's light value and the logic.
 struct Bench {
-    Bench()
+    explicit Bench(int64_t variant = kCompositeClean)
     {
         setHidBackend(&backend);
-        mouse = &backend.addMouse(kIdentity);
+        SimulatedMouseIdentity identity = kIdentity;
+        identity.topology = variant == kSingleCollection ? MouseTopology::singleCollection : MouseTopology::composite;
+        mouse = &backend.addMouse(identity);
+        if (variant == kCompositeStray) {
+            mouse->setStrayInputBeforeReplies({StrayInput::keyPress, StrayInput::consumerControl,
+                                               StrayInput::keyRelease, StrayInput::pointerMovement});
+        }
         mouse->setReplyLatency(kReplyLatency);
         config.usbInfo.current() = kConfigured;
         logic.emplace();
@@ -86,9 +95,11 @@ double deviceReplyTime(const std::vector<WireRecord>& wire)
 // light read again: 55 replies and one 50 ms pause at the least (the floor).
 // Reported: the read's time over the floor, and the host's own share of it
 // (what is left after the time the mouse took for its replies and the pause).
+// Argument: the Variant (single collection; composite; composite with a
+// keyboard, consumer or pointer report ahead of every reply).
 void BM_FullConnectionRead(benchmark::State& state)
 {
-    Bench bench;
+    Bench bench(state.range(0));
     const std::wstring path = bench.backend.pathOf(*bench.mouse);
     std::vector<double> totalOverheads;
     std::vector<double> hostOverheads;
@@ -128,7 +139,14 @@ void BM_FullConnectionRead(benchmark::State& state)
     state.counters["over_floor_pct_median"] = median(totalOverheads);
     state.counters["host_overhead_pct_median"] = median(hostOverheads);
 }
-BENCHMARK(BM_FullConnectionRead)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_FullConnectionRead)
+    ->ArgName("variant")
+    ->Arg(kSingleCollection)
+    ->Arg(kCompositeClean)
+    ->Arg(kCompositeStray)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
 
 // (b) The page writes its LightDat in place and notifies the others, as a
 // slider does; the time runs until the mouse has the SetLight report.

@@ -25,6 +25,23 @@ const char* busName(MouseBus bus)
     return bus == MouseBus::uhid ? "uhid" : "socket pair";
 }
 
+const char* topologyName(MouseTopology topology)
+{
+    return topology == MouseTopology::composite ? "composite" : "single collection";
+}
+
+SimulatedMouseIdentity identityWith(MouseTopology topology)
+{
+    SimulatedMouseIdentity identity = kMouseIdentity;
+    identity.topology = topology;
+    return identity;
+}
+
+std::size_t listedInterfaceCount(MouseTopology topology)
+{
+    return topology == MouseTopology::composite ? 1 + kCompositeCollectionCount : 2;
+}
+
 KernelMouse::KernelMouse(const SimulatedMouseIdentity& identity) : made_(makeUhidMouse(identity))
 {
     if (!made_.mouse) {
@@ -64,19 +81,24 @@ bool waitForListedCount(uint16_t vendorId, uint16_t productId, std::size_t count
     return true;
 }
 
-GuestHarness::GuestHarness(MouseBus bus) : bus_(bus)
+GuestHarness::GuestHarness(MouseBus bus, MouseTopology topology, bool strayInput)
+    : bus_(bus), identity_(identityWith(topology))
 {
     if (bus_ == MouseBus::uhid) {
-        kernelMouse_ = std::make_unique<KernelMouse>();
+        kernelMouse_ = std::make_unique<KernelMouse>(identity_);
         mouse_ = kernelMouse_->ready() ? &**kernelMouse_ : nullptr;
-        // Both interfaces: the pointer and the vendor collection.
-        if (mouse_ != nullptr && !waitForListedCount(kMouseIdentity.vendorId, kMouseIdentity.productId, 2)) {
+        if (mouse_ != nullptr &&
+            !waitForListedCount(identity_.vendorId, identity_.productId, listedInterfaceCount(topology))) {
             ADD_FAILURE() << "the kernel did not list the mouse's interfaces";
             mouse_ = nullptr;
         }
     } else {
         setHidBackend(&simulatedBackend_);
-        mouse_ = &simulatedBackend_.addMouse(kMouseIdentity);
+        mouse_ = &simulatedBackend_.addMouse(identity_);
+    }
+    if (mouse_ != nullptr && strayInput) {
+        mouse_->setStrayInputBeforeReplies(
+            {StrayInput::keyPress, StrayInput::consumerControl, StrayInput::keyRelease, StrayInput::pointerMovement});
     }
     config_.usbInfo.current() = kConfiguredMouse;
     page_ = std::make_unique<PageMembers>();

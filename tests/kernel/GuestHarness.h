@@ -20,8 +20,11 @@ namespace guest {
 
 using namespace std::chrono_literals;
 
-// The mouse of the tests and the configuration that names it.
-inline constexpr SimulatedMouseIdentity kMouseIdentity{0x1A2B, 0x3C4D, 1, -1, 0x0100, 0x0105};
+// The mouse of the tests (its configuration interface the vendor collection
+// alone; identityWith gives it another topology) and the configuration that
+// names it.
+inline constexpr SimulatedMouseIdentity kMouseIdentity{0x1A2B, 0x3C4D, 1, -1, 0x0100, 0x0105,
+                                                       MouseTopology::singleCollection};
 inline constexpr UsbInfo kConfiguredMouse{0x1A2B, 0x3C4D, 1, -1};
 
 // How the simulated mouse reaches the host.
@@ -31,6 +34,14 @@ enum class MouseBus {
 };
 
 const char* busName(MouseBus bus);
+const char* topologyName(MouseTopology topology);
+
+// The test mouse in a topology.
+SimulatedMouseIdentity identityWith(MouseTopology topology);
+
+// Interfaces the enumeration lists for the mouse: the pointer and one per
+// collection of the configuration interface.
+std::size_t listedInterfaceCount(MouseTopology topology);
 
 // The simulated mouse on the kernel's uhid interface for one test. Not ready
 // (with a test failure) when /dev/uhid cannot be used; on destruction the
@@ -77,7 +88,9 @@ struct PageMembers {
 // and listed before the UI thread starts watching.
 class GuestHarness {
 public:
-    explicit GuestHarness(MouseBus bus);
+    // `strayInput`: the mouse sends keyboard, consumer-control and pointer
+    // input ahead of every reply (as its topology has room for).
+    explicit GuestHarness(MouseBus bus, MouseTopology topology = MouseTopology::composite, bool strayInput = false);
     ~GuestHarness();
     GuestHarness(const GuestHarness&) = delete;
     GuestHarness& operator=(const GuestHarness&) = delete;
@@ -99,6 +112,7 @@ public:
 
 private:
     const MouseBus bus_;
+    const SimulatedMouseIdentity identity_;
     SimulatedHidBackend simulatedBackend_;
     std::unique_ptr<KernelMouse> kernelMouse_;
     SimulatedMouse* mouse_ = nullptr;

@@ -35,6 +35,8 @@ double median(std::vector<double> values)
 struct BusCase {
     const char* name;
     MouseBus bus;
+    MouseTopology topology = MouseTopology::singleCollection;
+    bool strayInput = false;
 };
 
 class GuestFigures : public ::testing::TestWithParam<BusCase> {};
@@ -43,7 +45,7 @@ TEST_P(GuestFigures, ConnectRead)
 {
     std::vector<double> readMs;
     for (int run = 0; run <= kMeasuredRuns; ++run) {
-        GuestHarness harness(GetParam().bus);
+        GuestHarness harness(GetParam().bus, GetParam().topology, GetParam().strayInput);
         ASSERT_TRUE(harness.ready());
         harness.mouse().setReplyLatency(kReplyLatency);
         harness.startUp();
@@ -56,7 +58,9 @@ TEST_P(GuestFigures, ConnectRead)
     }
     const double latencySumMs =
         kConnectReadReplies * std::chrono::duration<double, std::milli>(kReplyLatency).count();
-    reportFigure(std::string("connect read over ") + busName(GetParam().bus) + ", median (reply latencies add up to " +
+    reportFigure(std::string("connect read over ") + busName(GetParam().bus) + ", " +
+                     topologyName(GetParam().topology) + (GetParam().strayInput ? ", stray input" : ", clean") +
+                     ", median (reply latencies add up to " +
                      std::to_string(static_cast<int>(latencySumMs)) + " ms)",
                  median(readMs), "ms");
 }
@@ -84,6 +88,14 @@ TEST_P(GuestFigures, ReportRoundTrip)
     reportFigure(std::string("HidDevice write and read over ") + busName(GetParam().bus) + ", median", median(times),
                  "ms");
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Topologies, GuestFigures,
+    ::testing::Values(BusCase{"UhidCompositeClean", MouseBus::uhid, MouseTopology::composite, false},
+                      BusCase{"UhidCompositeStray", MouseBus::uhid, MouseTopology::composite, true},
+                      BusCase{"SocketPairCompositeClean", MouseBus::socketPair, MouseTopology::composite, false},
+                      BusCase{"SocketPairCompositeStray", MouseBus::socketPair, MouseTopology::composite, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(Buses, GuestFigures,
                          ::testing::Values(BusCase{"Uhid", MouseBus::uhid},

@@ -5,6 +5,7 @@
 
 #include "GuestHarness.h"
 
+#include "hid/HidPath.h"
 #include "mouse/MacroEncoding.h"
 #include "sim/MouseFirmware.h"
 
@@ -15,6 +16,11 @@
 #include <mutex>
 #include <string>
 #include <vector>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace guest {
 namespace {
@@ -71,13 +77,15 @@ FirmwareState mouseInMode(int mode)
 struct ConnectCase {
     const char* name;
     MouseBus bus;
+    MouseTopology topology;
 };
 
 class GuestConnectRead : public ::testing::TestWithParam<ConnectCase> {};
 
+// With stray keyboard, consumer-control and pointer input ahead of every reply.
 TEST_P(GuestConnectRead, ReadsEverythingAndFollowsWithTheModeNotification)
 {
-    GuestHarness harness(GetParam().bus);
+    GuestHarness harness(GetParam().bus, GetParam().topology, true);
     ASSERT_TRUE(harness.ready());
     ASSERT_TRUE(harness.mouse().setFirmwareState(mouseInMode(2)));
 
@@ -95,11 +103,17 @@ TEST_P(GuestConnectRead, ReadsEverythingAndFollowsWithTheModeNotification)
 }
 
 INSTANTIATE_TEST_SUITE_P(Buses, GuestConnectRead,
-                         ::testing::Values(ConnectCase{"Uhid", MouseBus::uhid},
-                                           ConnectCase{"SocketPair", MouseBus::socketPair}),
+                         ::testing::Values(ConnectCase{"UhidComposite", MouseBus::uhid, MouseTopology::composite},
+                                           ConnectCase{"UhidSingleCollection", MouseBus::uhid,
+                                                       MouseTopology::singleCollection},
+                                           ConnectCase{"SocketPairComposite", MouseBus::socketPair,
+                                                       MouseTopology::composite},
+                                           ConnectCase{"SocketPairSingleCollection", MouseBus::socketPair,
+                                                       MouseTopology::singleCollection}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-class KernelLogic : public ::testing::Test {
+// Each runs with both topologies and stray input ahead of every reply.
+class KernelLogic : public ::testing::TestWithParam<MouseTopology> {
 protected:
     void SetUp() override
     {
@@ -109,10 +123,10 @@ protected:
         harness.clearWire();
     }
 
-    GuestHarness harness{MouseBus::uhid};
+    GuestHarness harness{MouseBus::uhid, GetParam(), true};
 };
 
-TEST_F(KernelLogic, AModeChangeSwitchesTheMouseAndReadsTheLightAfterThePause)
+TEST_P(KernelLogic, AModeChangeSwitchesTheMouseAndReadsTheLightAfterThePause)
 {
     harness.page().mode.setCurrentValue(1, 0, false, false);
     harness.settle();
@@ -123,7 +137,40 @@ TEST_F(KernelLogic, AModeChangeSwitchesTheMouseAndReadsTheLightAfterThePause)
     EXPECT_EQ(harness.mouse().firmwareState().currentMode, 1);
 }
 
-TEST_F(KernelLogic, AMacroDownloadWritesEveryHalfThenBindsTheButton)
+TEST_P(KernelLogic, EveryPageWriteSendsExactlyItsRequestsAndTheMouseTakesThem)
+{
+    PageMembers& page = harness.page();
+    page.dpi.current().level = 7;
+    page.dpi.notifyOthers(0, false);
+    harness.settle();
+    page.dpi.current().red = 0x10;
+    page.dpi.current().green = 0x20;
+    page.dpi.current().blue = 0x30;
+    page.dpi.notifyOthers(0, true);
+    harness.settle();
+    page.light.current().speed = 4;
+    page.light.notifyOthers(0, false);
+    harness.settle();
+    page.dpiStage.setCurrentValue(2, 0, false, false);
+    harness.settle();
+    page.effectIndex.setCurrentValue(5, 1, true, false);
+    harness.settle();
+
+    EXPECT_EQ(hostRequests(harness.wire()),
+              (std::vector<std::string>{"07 FB 70 FF", "07 FB 70 10 20 30",
+                                        "07 FC 00 03 04 00 00 00 00 FF 00 00 FF 00 00 FF 00 00 FF",
+                                        "07 FB 02 FF", "07 F4",
+                                        "07 FC 05 03 04 00 00 00 00 FF 00 00 FF 00 00 FF 00 00 FF", "07 F5"}));
+    const FirmwareState state = harness.mouse().firmwareState();
+    EXPECT_EQ(state.dpiStages[0], (DpiDat{7, 0x10, 0x20, 0x30, 0}));
+    EXPECT_EQ(state.modes[0].effects[0].speed, 4);
+    EXPECT_EQ(state.currentDpiStage, 2);
+    EXPECT_EQ(state.modes[0].selectedEffect, 5);
+    EXPECT_EQ(page.dpiStage.current(), 2);
+    EXPECT_EQ(page.effectIndex.current(), 5);
+}
+
+TEST_P(KernelLogic, AMacroDownloadWritesEveryHalfThenBindsTheButton)
 {
     RecordGroup group;
     group.code = 1;
@@ -151,7 +198,7 @@ TEST_F(KernelLogic, AMacroDownloadWritesEveryHalfThenBindsTheButton)
     EXPECT_NE(harness.page().statusBytes.data()[1], 0) << "the status read shows button 1 assigned";
 }
 
-TEST_F(KernelLogic, AFactoryResetDropsTheMouseOffAndReadsItAgainWhenItComesBack)
+TEST_P(KernelLogic, AFactoryResetDropsTheMouseOffAndReadsItAgainWhenItComesBack)
 {
     harness.mouse().setRestartTiming(100ms, 300ms);
     ConnectionRecorder connection;
@@ -159,8 +206,8 @@ TEST_F(KernelLogic, AFactoryResetDropsTheMouseOffAndReadsItAgainWhenItComesBack)
     const std::size_t noticesBefore = harness.ui().notices().size();
 
     harness.page().factoryRestore.setCurrentValue(1, 0, false, true);
-    // Removal and arrival of both interfaces.
-    ASSERT_TRUE(harness.ui().waitForNotices(noticesBefore + 4, 5s));
+    // Removal and arrival of every listed interface.
+    ASSERT_TRUE(harness.ui().waitForNotices(noticesBefore + 2 * listedInterfaceCount(GetParam()), 5s));
     ASSERT_TRUE(harness.waitForConnectionState(1));
 
     EXPECT_EQ(connection.values(), (std::vector<int>{0, 1}));
@@ -171,6 +218,13 @@ TEST_F(KernelLogic, AFactoryResetDropsTheMouseOffAndReadsItAgainWhenItComesBack)
     EXPECT_EQ(std::vector<std::string>(readAgain, requests.end()), kConnectRead);
     EXPECT_EQ(harness.mouse().firmwareState(), factoryFirmwareState(kMouseIdentity.firmwareVersion));
 }
+
+INSTANTIATE_TEST_SUITE_P(Topologies, KernelLogic,
+                         ::testing::Values(MouseTopology::composite, MouseTopology::singleCollection),
+                         [](const auto& info) {
+                             return std::string(info.param == MouseTopology::composite ? "Composite"
+                                                                                       : "SingleCollection");
+                         });
 
 TEST(KernelLogicUnplug, InTheMiddleOfTheMacroTableReadEndsDisconnectedAndReconnectsOnReplug)
 {
@@ -200,6 +254,80 @@ TEST(KernelLogicUnplug, InTheMiddleOfTheMacroTableReadEndsDisconnectedAndReconne
     ASSERT_TRUE(harness.waitForConnectionState(1));
     EXPECT_EQ(hostRequests(harness.wire()), kConnectRead);
     EXPECT_EQ(recordsFrom(harness.wire(), WireDirection::DeviceToHost).size(), 2 + kMacroTableReplies + 3);
+}
+
+}  // namespace
+}  // namespace guest
+
+namespace guest {
+namespace {
+
+// The hidraw node of the mouse's configuration interface.
+std::string configurationNode()
+{
+    for (const std::wstring& path : listedPaths(kMouseIdentity.vendorId, kMouseIdentity.productId))
+        if (path.find(L"&mi_01") != std::wstring::npos)
+            return hidPathNode(path);
+    return {};
+}
+
+// Opens `node` and counts the input reports it reads until the node has been
+// quiet for a second; writes the count to `result`. Runs in a forked child:
+// only plain system calls.
+[[noreturn]] void readUntilQuiet(const std::string& node, int ready, int result)
+{
+    const int fd = ::open(node.c_str(), O_RDONLY | O_CLOEXEC);
+    const char opened = fd >= 0 ? 1 : 0;
+    static_cast<void>(::write(ready, &opened, 1));
+    std::uint32_t count = 0;
+    std::uint8_t buffer[256];
+    pollfd entry{fd, POLLIN, 0};
+    while (fd >= 0 && ::poll(&entry, 1, 1000) == 1 && ::read(fd, buffer, sizeof buffer) > 0)
+        ++count;
+    static_cast<void>(::write(result, &count, sizeof count));
+    ::_exit(0);
+}
+
+// hidraw hands every input report to every descriptor open on the node: a
+// second process reading it while the tool connects sees the tool's replies
+// and the other collections' input, yet takes none of them away from the tool.
+TEST(KernelTwoReaders, ASecondProcessReadingTheNodeLeavesTheConnectionReadExact)
+{
+    GuestHarness harness(MouseBus::uhid, MouseTopology::composite, true);
+    ASSERT_TRUE(harness.ready());
+    ASSERT_TRUE(harness.mouse().setFirmwareState(mouseInMode(2)));
+    const std::string node = configurationNode();
+    ASSERT_FALSE(node.empty());
+    int ready[2];
+    int result[2];
+    ASSERT_EQ(::pipe2(ready, O_CLOEXEC), 0);
+    ASSERT_EQ(::pipe2(result, O_CLOEXEC), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+        readUntilQuiet(node, ready[1], result[1]);
+    char opened = 0;
+    ASSERT_EQ(::read(ready[0], &opened, 1), 1);
+    ASSERT_EQ(opened, 1) << "the second reader could not open " << node;
+
+    harness.startUp();
+
+    std::vector<std::string> expected = kConnectRead;
+    expected.insert(expected.end(), {"07 FA 03", "07 F5", "07 F7"});
+    EXPECT_EQ(hostRequests(harness.wire()), expected);
+    EXPECT_EQ(harness.page().versionText.current(), L"version: v0105");
+    EXPECT_EQ(harness.page().mode.current(), 2);
+    std::uint32_t seen = 0;
+    EXPECT_EQ(::read(result[0], &seen, sizeof seen), static_cast<ssize_t>(sizeof seen));
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    for (const int fd : {ready[0], ready[1], result[0], result[1]})
+        ::close(fd);
+    // Every reply (53 + 3 after the mode switch), each with stray input ahead of it on
+    // this node (the keyboard and consumer reports; the pointer's go elsewhere).
+    const std::size_t replies = recordsFrom(harness.wire(), WireDirection::DeviceToHost).size();
+    EXPECT_GE(seen, replies);
+    reportFigure("input reports a second reader saw on the node during the connection read", seen, "reports");
 }
 
 }  // namespace
