@@ -81,7 +81,7 @@ bool waitForListedCount(uint16_t vendorId, uint16_t productId, std::size_t count
     return true;
 }
 
-GuestHarness::GuestHarness(MouseBus bus, MouseTopology topology, bool strayInput)
+GuestHarness::GuestHarness(MouseBus bus, MouseTopology topology, bool strayInput, int configuredCollection)
     : bus_(bus), identity_(identityWith(topology))
 {
     if (bus_ == MouseBus::uhid) {
@@ -100,7 +100,9 @@ GuestHarness::GuestHarness(MouseBus bus, MouseTopology topology, bool strayInput
         mouse_->setStrayInputBeforeReplies(
             {StrayInput::keyPress, StrayInput::consumerControl, StrayInput::keyRelease, StrayInput::pointerMovement});
     }
-    config_.usbInfo.current() = kConfiguredMouse;
+    UsbInfo configured = kConfiguredMouse;
+    configured.subdevice = configuredCollection;
+    config_.usbInfo.current() = configured;
     page_ = std::make_unique<PageMembers>();
     logic_ = std::make_unique<MouseLogic>();
     std::unique_ptr<HidNoticeSource> source = registerHidNotifications();

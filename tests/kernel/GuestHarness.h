@@ -90,7 +90,9 @@ class GuestHarness {
 public:
     // `strayInput`: the mouse sends keyboard, consumer-control and pointer
     // input ahead of every reply (as its topology has room for).
-    explicit GuestHarness(MouseBus bus, MouseTopology topology = MouseTopology::composite, bool strayInput = false);
+    // `configuredCollection`: the configuration's subdevice (-1: any).
+    explicit GuestHarness(MouseBus bus, MouseTopology topology = MouseTopology::composite, bool strayInput = false,
+                          int configuredCollection = -1);
     ~GuestHarness();
     GuestHarness(const GuestHarness&) = delete;
     GuestHarness& operator=(const GuestHarness&) = delete;

@@ -226,6 +226,41 @@ INSTANTIATE_TEST_SUITE_P(Topologies, KernelLogic,
                                                                                        : "SingleCollection");
                          });
 
+// A replug through the kernel gives a removal and an arrival per listed
+// interface and collection; the mouse is read once, on one descriptor, with
+// any collection allowed or the vendor collection's number configured.
+class KernelReplug : public ::testing::TestWithParam<int> {};
+
+TEST_P(KernelReplug, ReadsTheMouseOnceOnOneDescriptor)
+{
+    GuestHarness harness(MouseBus::uhid, MouseTopology::composite, true, GetParam());
+    ASSERT_TRUE(harness.ready());
+    ASSERT_TRUE(harness.mouse().setFirmwareState(mouseInMode(2)));
+    harness.startUp();
+    ASSERT_EQ(harness.page().connectionState.current(), 1);
+    const std::size_t noticesBefore = harness.ui().notices().size();
+    harness.clearWire();
+
+    harness.mouse().unplug();
+    ASSERT_TRUE(harness.ui().waitForNotices(noticesBefore + listedInterfaceCount(MouseTopology::composite), 5s));
+    ASSERT_TRUE(harness.waitForConnectionState(0));
+    harness.mouse().plug();
+    ASSERT_TRUE(harness.ui().waitForNotices(noticesBefore + 2 * listedInterfaceCount(MouseTopology::composite), 5s));
+    ASSERT_TRUE(harness.waitForConnectionState(1));
+
+    // In mode 2 already: the read finds nothing to switch.
+    EXPECT_EQ(hostRequests(harness.wire()), kConnectRead);
+    EXPECT_EQ(harness.mouse().openConnectionCount(), 1u);
+    EXPECT_EQ(harness.page().mode.current(), 2);
+    EXPECT_EQ(harness.page().versionText.current(), L"version: v0105");
+}
+
+INSTANTIATE_TEST_SUITE_P(Configurations, KernelReplug, ::testing::Values(-1, kDefaultVendorCollection),
+                         [](const auto& info) {
+                             return info.param < 0 ? std::string("AnyCollection")
+                                                   : "Collection" + std::to_string(info.param);
+                         });
+
 TEST(KernelLogicUnplug, InTheMiddleOfTheMacroTableReadEndsDisconnectedAndReconnectsOnReplug)
 {
     GuestHarness harness(MouseBus::uhid);
