@@ -66,15 +66,16 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME mousecfg)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Configuration tool for a USB gaming mouse")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Configuration tool for a USB gaming mouse
-mousecfg configures one USB gaming mouse from the desktop. It connects when the
-mouse is plugged in and reads its three modes, eight DPI stages (level and
-colour), ten light effects per mode and what each button does.
-Buttons take keyboard macros (recorded from the keyboard, edited step by step
-and kept in a named library), single keys, function keys or key combinations.
-The tool lives in the system tray, follows the mouse being plugged and
-unplugged, restores the factory settings on request and keeps its settings in
-XML files.
+# The long description; the summary above is the synopsis line.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "mousecfg configures one USB gaming mouse from the desktop. It connects
+when the mouse is plugged in and reads its three modes, eight DPI stages
+(level and colour), ten light effects per mode and what each button does.
+Buttons take keyboard macros (recorded from the keyboard, edited step by
+step and kept in a named library), single keys, function keys or key
+combinations. The tool lives in the system tray, follows the mouse being
+plugged and unplugged, restores the factory settings on request and keeps
+its settings in XML files.
+
 mousectl does the same from a terminal, for scripts. A udev rule gives the
 user at the seat access to this mouse alone, so neither program needs root.")
 set(CPACK_PACKAGE_CONTACT "The mousecfg developers <developers@mousecfg.org>")
