@@ -2,7 +2,8 @@
 // the main window wires them: (a) from a slider move (the toolkit event) to
 // its report arriving at the mouse, (b) from the mouse's connection to the
 // page showing every value read, beside the time the connect read itself
-// took on the wire.
+// took on the wire, (c) how evenly the window's event loop turns while the
+// user moves sliders and the mouse never answers.
 
 #include "WiredPage.h"
 
@@ -12,6 +13,12 @@
 #include "BenchStats.h"
 
 #include <benchmark/benchmark.h>
+
+#include <QEventLoop>
+#include <QTimer>
+
+#include <algorithm>
+#include <chrono>
 
 #include <cstdint>
 #include <optional>
@@ -134,5 +141,56 @@ void BM_ConnectionToPageShown(benchmark::State& state)
     state.counters["connect_read_ms_median"] = median(wireTimes);
 }
 BENCHMARK(BM_ConnectionToPageShown)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// (c) Every iteration is a second of slider moves every 10 ms while the mouse
+// takes each request and never answers; a 1 ms timer stamps each turn of the
+// event loop. The iteration time is the longest gap between two turns; the
+// reliability test bounds that gap far above these figures, at what a user
+// would notice.
+void BM_EventLoopGapWhileTheMouseIsSilent(benchmark::State& state)
+{
+    using Clock = std::chrono::steady_clock;
+    WiredPage rig;
+    if (!rig.ok()) {
+        state.SkipWithError("the page was not built");
+        return;
+    }
+    rig.mouse().setSilent(true);
+    rig.logic().onDeviceChange(false, L"");
+    std::vector<double> longestGaps;
+    std::vector<double> allGaps;
+    int position = 0;
+    for (auto _ : state) {
+        double longest = 0;
+        Clock::time_point lastTurn = Clock::now();
+        QTimer turns;
+        turns.setTimerType(Qt::PreciseTimer);
+        turns.setInterval(1ms);
+        QObject::connect(&turns, &QTimer::timeout, [&] {
+            const Clock::time_point now = Clock::now();
+            const double gap = std::chrono::duration<double, std::milli>(now - lastTurn).count();
+            allGaps.push_back(gap);
+            longest = std::max(longest, gap);
+            lastTurn = now;
+        });
+        QTimer user;
+        user.setInterval(10ms);
+        QObject::connect(&user, &QTimer::timeout, [&] { rig.slide(L"bar_mouse_speed", ++position % 5); });
+        QEventLoop loop;
+        QTimer::singleShot(1s, &loop, &QEventLoop::quit);
+        turns.start();
+        user.start();
+        loop.exec();
+        longestGaps.push_back(longest);
+        state.SetIterationTime(longest / 1000.0);
+    }
+    state.counters["longest_gap_ms_median"] = median(longestGaps);
+    state.counters["gap_ms_median"] = median(allGaps);
+    // The stuck reads end at once when the mouse goes.
+    rig.mouse().unplug();
+    rig.logic().onDeviceChange(false, rig.path());
+    rig.settle();
+}
+BENCHMARK(BM_EventLoopGapWhileTheMouseIsSilent)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace

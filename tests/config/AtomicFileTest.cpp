@@ -1,5 +1,6 @@
 #include "config/AtomicFile.h"
 
+#include "AsUnprivilegedUser.h"
 #include "ScopedLimits.h"
 #include "TempDir.h"
 
@@ -133,20 +134,24 @@ class AtomicFileFailureTest : public testing::TestWithParam<FailureCase> {};
 // as it was and leaves no temporary file.
 TEST_P(AtomicFileFailureTest, FailsWithoutTouchingTarget)
 {
-    if (GetParam().needsNonRoot && ::geteuid() == 0)
-        GTEST_SKIP() << "permissions do not bind root";
-    TempDir dir;
-    const fs::path target = GetParam().prepare(dir);
-    const bool targetExisted = fs::is_regular_file(target);
-    {
-        const ScopedFileSizeLimit limit(GetParam().fileSizeLimit);
-        EXPECT_FALSE(writeFileAtomically(target, kLargeContents, GetParam().beforeReplace));
-    }
-    fs::permissions(dir.path(), fs::perms::owner_all, fs::perm_options::add);
-    if (targetExisted) {
-        EXPECT_EQ(readFile(target), kPrevious);
-    }
-    EXPECT_FALSE(fs::exists(temporaryOf(target)));
+    const auto failedSave = [this] {
+        TempDir dir;
+        const fs::path target = GetParam().prepare(dir);
+        const bool targetExisted = fs::is_regular_file(target);
+        {
+            const ScopedFileSizeLimit limit(GetParam().fileSizeLimit);
+            EXPECT_FALSE(writeFileAtomically(target, kLargeContents, GetParam().beforeReplace));
+        }
+        fs::permissions(dir.path(), fs::perms::owner_all, fs::perm_options::add);
+        if (targetExisted) {
+            EXPECT_EQ(readFile(target), kPrevious);
+        }
+        EXPECT_FALSE(fs::exists(temporaryOf(target)));
+    };
+    if (GetParam().needsNonRoot)
+        runAsUnprivilegedUser(failedSave);
+    else
+        failedSave();
 }
 
 INSTANTIATE_TEST_SUITE_P(

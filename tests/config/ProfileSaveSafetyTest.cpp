@@ -1,5 +1,6 @@
 #include "config/ProfileStore.h"
 
+#include "AsUnprivilegedUser.h"
 #include "ProfileTestSupport.h"
 #include "ScopedLimits.h"
 #include "TempDir.h"
@@ -111,19 +112,19 @@ TEST(UnreadableProfileTest, FailedSaveKeepsUnreadableFileAndRetriesLater)
 
 TEST(UnreadableProfileTest, FileWithoutReadPermissionIsKeptAside)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "permissions do not bind root";
-    TempDir dir;
-    writeFile(profilePath(dir), "<profile sel=\"0\"/>");
-    fs::permissions(profilePath(dir), fs::perms::none);
-    ProfileStore store = storeIn(dir);
-    testing::internal::CaptureStderr();
-    EXPECT_FALSE(loadProfileStore(store, kMouseProfileFileName));
-    EXPECT_NE(testing::internal::GetCapturedStderr(), "");
+    runAsUnprivilegedUser([] {
+        TempDir dir;
+        writeFile(profilePath(dir), "<profile sel=\"0\"/>");
+        fs::permissions(profilePath(dir), fs::perms::none);
+        ProfileStore store = storeIn(dir);
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(loadProfileStore(store, kMouseProfileFileName));
+        EXPECT_NE(testing::internal::GetCapturedStderr(), "");
 
-    ASSERT_TRUE(saveProfileStore(store));
-    fs::permissions(asidePath(dir), fs::perms::owner_read);
-    EXPECT_EQ(readFile(asidePath(dir)), "<profile sel=\"0\"/>");
+        ASSERT_TRUE(saveProfileStore(store));
+        fs::permissions(asidePath(dir), fs::perms::owner_read);
+        EXPECT_EQ(readFile(asidePath(dir)), "<profile sel=\"0\"/>");
+    });
 }
 
 TEST(ProfileSaveTest, ReadableFileIsReplacedWithoutKeepingACopy)

@@ -14,6 +14,7 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr auto kExitTimeout = 10s;
+constexpr auto kIconAtRest = 300ms;
 
 class Program : public testing::Test {
 protected:
@@ -29,11 +30,25 @@ protected:
         ASSERT_TRUE(program.waitForRequests(kConnectionRead.size())) << program.output();
         ASSERT_TRUE(program.waitForText("statever", "version: v0105")) << program.output();
     }
+    // The tray icon once it has come to rest. A tray host embeds the icon
+    // first and lays it out after (and the window manager places a new
+    // host), so an icon found at once may still move: a click at where it
+    // was would miss it.
     std::optional<ScreenRect> waitForTrayIcon()
     {
         std::optional<ScreenRect> icon;
-        pollUntil([&] { return (icon = pointer.trayIcon("mousecfg")).has_value(); }, 10s);
-        return icon;
+        std::optional<ScreenRect> seen;
+        auto seenSince = std::chrono::steady_clock::now();
+        const auto atRest = [&] {
+            icon = pointer.trayIcon("mousecfg");
+            const auto now = std::chrono::steady_clock::now();
+            if (icon != seen) {
+                seen = icon;
+                seenSince = now;
+            }
+            return icon.has_value() && now - seenSince >= kIconAtRest;
+        };
+        return pollUntil(atRest, 10s) ? icon : std::nullopt;
     }
     void click(const std::string& widget)
     {

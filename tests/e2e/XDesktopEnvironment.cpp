@@ -19,8 +19,8 @@ class XDesktopEnvironment : public testing::Environment {
 public:
     void SetUp() override
     {
+        // The session sets the environment the QApplication reads.
         ASSERT_TRUE(session.start({})) << session.error();
-        qputenv("QT_QPA_PLATFORM", "xcb");
         application = std::make_unique<QApplication>(argc, argv);
     }
     void TearDown() override

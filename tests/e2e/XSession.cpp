@@ -5,8 +5,11 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include "Waiting.h"
 
@@ -128,10 +131,57 @@ bool XSession::waitForRootProperty(const char* property, std::chrono::millisecon
     return present;
 }
 
+bool XSession::makePrivateFolders()
+{
+    std::string pattern = (std::filesystem::temp_directory_path() / "mousecfg-desktop-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) {
+        error_ = std::string("cannot create the desktop's folder: ") + std::strerror(errno);
+        return false;
+    }
+    folder_ = pattern;
+    std::error_code error;
+    for (const char* name : {"runtime", "config", "data"}) {
+        std::filesystem::create_directory(std::filesystem::path(folder_) / name, error);
+    }
+    if (error) {
+        error_ = "cannot create the desktop's folders: " + error.message();
+        return false;
+    }
+    std::filesystem::permissions(std::filesystem::path(folder_) / "runtime", std::filesystem::perms::owner_all);
+    return true;
+}
+
+void XSession::setEnvironment() const
+{
+    // Each would take the programs away from this desktop or change how
+    // they look or behave: another display server, a session bus (Qt's tray
+    // icon would go to a StatusNotifier watcher), a desktop's platform theme,
+    // scaling, input methods, the programs' own switches.
+    static const char* const kCleared[] = {
+        "WAYLAND_DISPLAY", "XAUTHORITY", "DBUS_SESSION_BUS_ADDRESS", "XDG_CURRENT_DESKTOP",
+        "XDG_SESSION_DESKTOP", "DESKTOP_SESSION", "QT_QPA_PLATFORMTHEME", "QT_STYLE_OVERRIDE",
+        "QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS", "QT_AUTO_SCREEN_SCALE_FACTOR", "QT_ENABLE_HIGHDPI_SCALING",
+        "QT_SCALE_FACTOR_ROUNDING_POLICY", "QT_FONT_DPI", "QT_QPA_PLATFORM_PLUGIN_PATH", "QT_XCB_GL_INTEGRATION",
+        "QT_IM_MODULE", "XMODIFIERS", "LC_ALL", "LC_MESSAGES", "LANGUAGE", "MOUSECFG_TRACE",
+        "MOUSECFG_SIM_CONTROL", "MOUSECFG_WIRE_LOG", "MOUSECFG_WIDGET_MAP"};
+    for (const char* name : kCleared) {
+        unsetenv(name);
+    }
+    const std::filesystem::path folder(folder_);
+    setenv("QT_QPA_PLATFORM", "xcb", 1);
+    setenv("XDG_SESSION_TYPE", "x11", 1);
+    setenv("XDG_RUNTIME_DIR", (folder / "runtime").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
+    setenv("XDG_DATA_HOME", (folder / "data").c_str(), 1);
+    setenv("LANG", "C.UTF-8", 1);
+}
+
 bool XSession::start(const Options& options)
 {
-    // Qt's tray icon would go to a StatusNotifier watcher on the session bus.
-    unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    if (!makePrivateFolders()) {
+        return false;
+    }
+    setEnvironment();
     if (!startXvfb(options)) {
         return false;
     }
@@ -162,4 +212,9 @@ void XSession::stop()
     tray_.stop();
     windowManager_.stop();
     xvfb_.stop();
+    if (!folder_.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder_, ignored);
+        folder_.clear();
+    }
 }

@@ -8,9 +8,12 @@
 
 // A private X desktop for end-to-end tests: Xvfb on a free display, the
 // openbox window manager and, when asked, a trayer system tray. It sets
-// DISPLAY for the test process and clears DBUS_SESSION_BUS_ADDRESS, so that
-// Qt's tray icon takes the XEmbed path a test can click. Everything started
-// is stopped by the destructor.
+// every variable the programs on the desktop read (display, platform plugin,
+// runtime and configuration folders, locale) for the test process and so
+// for everything it starts, and clears those that would steer them elsewhere
+// (a session bus would take Qt's tray icon off the XEmbed path a test can
+// click; QT_QPA_PLATFORM=offscreen would take the windows off the desktop).
+// Everything started is stopped by the destructor.
 class XSession {
 public:
     struct Options {
@@ -34,6 +37,8 @@ public:
     bool restartTray();
 
 private:
+    bool makePrivateFolders();
+    void setEnvironment() const;
     bool startXvfb(const Options& options);
     bool waitForSelectionOwner(const char* selection, std::chrono::milliseconds timeout);
     bool waitForRootProperty(const char* property, std::chrono::milliseconds timeout);
@@ -42,5 +47,6 @@ private:
     ChildProcess windowManager_;
     ChildProcess tray_;
     std::string display_;
+    std::string folder_;  // runtime and configuration folders, removed by stop()
     std::string error_;
 };

@@ -26,6 +26,10 @@ constexpr const wchar_t* kMousePath = L"\\\\?\\hid#vid_1a2b&pid_3c4d&mi_01#sock:
 constexpr const wchar_t* kOtherMousePath = L"\\\\?\\hid#vid_1a2b&pid_3c4d&mi_01#sock:other";
 constexpr int kShortTimeoutMs = 150;
 constexpr int kPeerWaitMs = 2000;
+// What "at once" means to the user: far below one transfer time-out, which
+// is what a transfer that waited for nothing would have cost, and far above
+// what a busy machine's scheduling adds.
+constexpr int kAtOnceMs = HidDevice::kTransferTimeoutMs / 3;
 
 // The vendor interface of the mouse: 64-byte reports without report ids.
 HidInterfaceDetails vendorInterface(uint16_t inputLength = 65, uint16_t outputLength = 65, bool reportIds = false)
@@ -262,13 +266,13 @@ TEST_F(HidDeviceTest, WriteIsNotBlockedByARunningRead)
     open(device);
     auto pendingRead = std::async(std::launch::async, [&] {
         Bytes buffer(65);
-        return device.read(buffer.data(), buffer.size(), 1500);
+        return device.read(buffer.data(), buffer.size(), HidDevice::kTransferTimeoutMs);
     });
     std::this_thread::sleep_for(50ms);
     const auto start = Clock::now();
     std::array<uint8_t, HidDevice::kReportSize> request{};
     EXPECT_EQ(device.writeReport(request), 65);
-    EXPECT_LT(elapsedMs(start), 500);
+    EXPECT_LT(elapsedMs(start), kAtOnceMs);
     // Let the read finish: the device answers.
     EXPECT_EQ(receivePacket(backend_.peer(0), kPeerWaitMs).size(), 65u);
     ASSERT_TRUE(sendPacket(backend_.peer(0), sequence(64, 0)));
@@ -299,7 +303,7 @@ TEST_F(HidDeviceTest, PeerGoingAwayEndsAReadAtOnce)
     const auto start = Clock::now();
     backend_.closePeer(0);
     EXPECT_EQ(pendingRead.get(), 0);
-    EXPECT_LT(elapsedMs(start), 500);
+    EXPECT_LT(elapsedMs(start), kAtOnceMs);
 }
 
 TEST_F(HidDeviceTest, WriteToAVanishedPeerFailsWithoutSignal)
@@ -324,7 +328,7 @@ TEST_F(HidDeviceTest, CloseDuringAReadWakesItAndThenClosesTheDescriptor)
     const auto start = Clock::now();
     device.close();
     EXPECT_EQ(pendingRead.get(), 0);
-    EXPECT_LT(elapsedMs(start), 500);
+    EXPECT_LT(elapsedMs(start), kAtOnceMs);
     EXPECT_TRUE(peerSeesHangUp(backend_.peer(0), kPeerWaitMs));
     Bytes buffer(65);
     EXPECT_EQ(device.read(buffer.data(), buffer.size(), kShortTimeoutMs), 0);
@@ -414,7 +418,7 @@ TEST_F(HidDeviceTest, FailedOpenKeepsTheInvalidHandleUntilClose)
     const auto start = Clock::now();
     EXPECT_EQ(device.readReport(report), 0);
     EXPECT_EQ(device.writeReport(report), 0);
-    EXPECT_LT(elapsedMs(start), 100);
+    EXPECT_LT(elapsedMs(start), kAtOnceMs);
     // Transfers on the invalid handle are attempted and fail.
     const auto lines = trace_.lines();
     ASSERT_FALSE(lines.empty());

@@ -2,10 +2,15 @@
 // the settings page: the user interface's event loop keeps turning. A 1 ms
 // timer stamps every turn of the loop; the longest gap between two stamps,
 // while sliders, combo boxes and a replug notice go through the toolkit's
-// events to the page and on to the device logic, stays under 50 ms.
+// events to the page and on to the device logic, stays far below the 3 s a
+// transfer waits for the mouse: a window that waited on the mouse would
+// freeze for that long, which the user sees. Scheduling on a busy machine
+// moves the gap by tens of milliseconds, so the bound leaves room for it;
+// the typical gap is a figure for the page benchmark, not a pass mark.
 
 #include "WiredPage.h"
 
+#include "hid/HidDevice.h"
 #include "sim/WireLog.h"
 
 #include <QEventLoop>
@@ -27,7 +32,7 @@ using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 using wiredpage::WiredPage;
 
-constexpr auto kLongestGap = 50ms;
+constexpr auto kLongestGap = std::chrono::milliseconds(HidDevice::kTransferTimeoutMs) / 3;
 constexpr auto kWarmUp = 200ms;
 constexpr auto kBusyTime = 800ms;
 constexpr auto kTurnStamp = 1ms;

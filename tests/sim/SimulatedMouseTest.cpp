@@ -406,7 +406,9 @@ TEST_P(OutputTransfers, OnlyReportIdZeroWithAtMostOneReportIsTaken)
     HostEnd host(mouse.open());
     const std::vector<std::uint8_t>& bytes = GetParam().bytes;
     ASSERT_EQ(host.sendRaw(bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-    EXPECT_EQ(host.read(150ms).has_value(), GetParam().answered);
+    // An answer is waited for as long as a busy machine may need; silence
+    // is taken after a moment, which is ample for a mouse that answers.
+    EXPECT_EQ(host.read(GetParam().answered ? 2000ms : 150ms).has_value(), GetParam().answered);
 }
 
 std::vector<std::uint8_t> versionTransfer(std::size_t length, std::uint8_t reportId = 0)
