@@ -23,7 +23,7 @@ std::filesystem::path writeSameNameFile(int groups)
     std::ofstream out(file);
     out << "<macro>\n";
     for (int g = 0; g < groups; ++g)
-        out << "\t<group name=\"Same\"><item code=\"65\" state=\"0\" delay=\"10\" name=\"A\"/></group>\n";
+        out << "<group name=\"Same\"><item code=\"65\" delay=\"10\"/></group>\n";
     out << "</macro>\n";
     return file;
 }
@@ -35,8 +35,11 @@ void BM_ImportGroupsOfOneName(benchmark::State& state)
     const std::vector<MacroGroup> library{MacroGroup{L"Same", {}}};
     for (auto _ : state) {
         std::vector<MacroGroup> imported;
-        if (readMacroFile(file, imported) != MacroFileResult::Ok)
-            state.SkipWithError("the file did not read");
+        std::string reason;
+        if (readMacroFile(file, imported, &reason) != MacroFileResult::Ok) {
+            state.SkipWithError(("the file did not read: " + reason).c_str());
+            break;
+        }
         std::vector<MacroGroup> joined = library;
         appendImportedGroups(joined, imported);
         benchmark::DoNotOptimize(joined.data());

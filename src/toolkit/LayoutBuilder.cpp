@@ -137,7 +137,9 @@ void checkSkinName(LayoutContext& context, SWindow& widget, const pugi::xml_node
 {
     SApplication* app = SApplication::instance();
     const std::wstring name = wide(attribute.value());
-    if (app == nullptr || !namesSkin(attribute.name()) || name.empty() || app->skinPool().contains(name)) {
+    // "none" asks for no skin at all.
+    if (app == nullptr || !namesSkin(attribute.name()) || name.empty() || name == L"none" ||
+        app->skinPool().contains(name)) {
         return;
     }
     const QString message = QStringLiteral("unknown skin \"%1\" for \"%2\" on <%3>")
