@@ -3,11 +3,14 @@
 #include <QApplication>
 #include <QLocalSocket>
 #include <QThread>
+#include <QTimer>
 #include <QWidget>
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -35,7 +38,8 @@ QString fileNameOf(const QString& instanceName)
     return name.isEmpty() ? QStringLiteral("mousecfg") : name;
 }
 
-// Creates a private directory, or checks that an existing one belongs to this user.
+// Creates a private directory, or checks that an existing one belongs to
+// this user and that no one else may add to it.
 bool preparePrivateDirectory(const std::filesystem::path& directory, QString& failure)
 {
     if (mkdir(directory.c_str(), 0700) != 0 && errno != EEXIST) {
@@ -44,11 +48,32 @@ bool preparePrivateDirectory(const std::filesystem::path& directory, QString& fa
         return false;
     }
     struct stat info {};
-    if (stat(directory.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != getuid()) {
-        failure = QStringLiteral("%1 is not a directory of this user").arg(QString::fromStdString(directory.string()));
+    if (stat(directory.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != getuid() ||
+        (info.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+        failure = QStringLiteral("%1 is not a private directory of this user")
+                      .arg(QString::fromStdString(directory.string()));
         return false;
     }
     return true;
+}
+
+// True when the peer at the other end runs as this user. The socket file's
+// permissions already keep others out; this also holds where they are not
+// honoured.
+bool peerIsThisUser(const QLocalSocket& socket)
+{
+    ucred credentials{};
+    socklen_t length = sizeof credentials;
+    return getsockopt(static_cast<int>(socket.socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &credentials,
+                      &length) == 0 &&
+           credentials.uid == getuid();
+}
+
+// Ends a connection without answering; the socket goes with it.
+void drop(QLocalSocket* socket)
+{
+    socket->abort();
+    socket->deleteLater();
 }
 
 }  // namespace
@@ -61,6 +86,10 @@ SingleInstance::SingleInstance(std::filesystem::path directory) : directory_(std
 
 SingleInstance::~SingleInstance()
 {
+    for (QLocalSocket* socket : server_.findChildren<QLocalSocket*>()) {
+        socket->disconnect(this);
+        delete socket;
+    }
     server_.close();
     if (lockDescriptor_ >= 0) {
         close(lockDescriptor_);
@@ -137,27 +166,74 @@ bool SingleInstance::askPrimaryToActivate()
 void SingleInstance::onNewConnection()
 {
     while (QLocalSocket* socket = server_.nextPendingConnection()) {
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
-            if (!socket->canReadLine()) {
-                return;
-            }
-            const QByteArray line = socket->readLine();
-            if (line == kActivateRequest && activationHandler_) {
-                activationHandler_();
-            }
-            socket->write(kActivateReply);
-            socket->disconnectFromServer();
-        });
+        if (peerCount_ >= kMaxPeers || !peerIsThisUser(*socket)) {
+            drop(socket);
+            continue;
+        }
+        serve(socket);
     }
 }
 
-std::filesystem::path instanceDirectory()
+void SingleInstance::serve(QLocalSocket* socket)
+{
+    ++peerCount_;
+    // Whatever a peer sends beyond one request stays in the system's socket
+    // buffer, which is bounded, and is dropped with the connection.
+    socket->setReadBufferSize(kMaxRequestLength);
+    connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+    connect(socket, &QObject::destroyed, this, [this] { --peerCount_; });
+    connect(socket, &QLocalSocket::readyRead, this, [this, socket] { onRequestData(socket); });
+    QTimer::singleShot(kPeerDeadlineMs, socket, [socket] { drop(socket); });
+}
+
+void SingleInstance::onRequestData(QLocalSocket* socket)
+{
+    if (!socket->canReadLine()) {
+        if (socket->bytesAvailable() >= kMaxRequestLength) {
+            drop(socket);
+        }
+        return;
+    }
+    const QByteArray line = socket->readLine(kMaxRequestLength + 1);
+    if (line != kActivateRequest) {
+        drop(socket);
+        return;
+    }
+    if (activationHandler_) {
+        activationHandler_();
+    }
+    socket->write(kActivateReply);
+    socket->disconnectFromServer();
+}
+
+std::optional<std::filesystem::path> instanceDirectory(QString& failure)
 {
     if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime != nullptr && runtime[0] == '/') {
-        return runtime;
+        return std::filesystem::path(runtime);
     }
-    return std::filesystem::temp_directory_path() / ("mousecfg-" + std::to_string(getuid()));
+    std::filesystem::path cache;
+    if (const char* cacheHome = std::getenv("XDG_CACHE_HOME"); cacheHome != nullptr && cacheHome[0] == '/') {
+        cache = cacheHome;
+    } else if (const char* home = std::getenv("HOME"); home != nullptr && home[0] == '/') {
+        cache = std::filesystem::path(home) / ".cache";
+    } else {
+        failure = QStringLiteral("XDG_RUNTIME_DIR is not set and there is no home folder for the instance socket; "
+                                 "set XDG_RUNTIME_DIR to a private directory");
+        return std::nullopt;
+    }
+    // The cache folder itself may be missing; only the instance's own folder must be private.
+    std::error_code ignored;
+    std::filesystem::create_directories(cache, ignored);
+    std::filesystem::path directory = cache / "mousecfg";
+    // Room for "/<instance name>.lock" within a socket address.
+    constexpr std::size_t kNameRoom = 48;
+    if (directory.native().size() + kNameRoom >= sizeof(sockaddr_un::sun_path)) {
+        failure = QStringLiteral("XDG_RUNTIME_DIR is not set and %1 is too long a path for the instance socket; "
+                                 "set XDG_RUNTIME_DIR to a private directory")
+                      .arg(QString::fromStdString(directory.string()));
+        return std::nullopt;
+    }
+    return directory;
 }
 
 void activateMarkedWindows(const QByteArray& mark)

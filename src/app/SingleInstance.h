@@ -6,6 +6,9 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
+
+class QLocalSocket;
 
 // Makes sure one instance runs per user. The first instance holds an exclusive
 // lock on "<name>.lock" and listens on the local socket "<name>" in the
@@ -15,6 +18,13 @@
 // The lock is released by the system when a process ends, however it ends, so
 // a socket file left by a crash is recognised (its lock is free) and replaced.
 // Two starts at the same moment race for the lock: exactly one wins.
+//
+// The socket is open to every process of the user, so the primary guards
+// itself: it serves at most kMaxPeers connections at once (later ones are
+// closed at once), reads at most kMaxRequestLength bytes of each, gives
+// each peer kPeerDeadlineMs to send its request, and answers only the one
+// request a later start sends ("activate"). Anything else ends the
+// connection without an answer; nothing a peer sends is kept.
 class SingleInstance : public QObject {
 public:
     enum class Claim {
@@ -36,10 +46,19 @@ public:
     // Runs in the primary instance, on the UI thread, for every request of a later start.
     void setActivationHandler(std::function<void()> handler) { activationHandler_ = std::move(handler); }
 
+    static constexpr int kMaxPeers = 8;
+    static constexpr qint64 kMaxRequestLength = 64;
+    static constexpr int kPeerDeadlineMs = 2000;
+
+    // Connections being served now.
+    int peerCount() const { return peerCount_; }
+
 private:
     Claim becomePrimary();
     bool askPrimaryToActivate();
     void onNewConnection();
+    void serve(QLocalSocket* socket);
+    void onRequestData(QLocalSocket* socket);
 
     std::filesystem::path directory_;
     QString socketPath_;
@@ -47,11 +66,14 @@ private:
     QLocalServer server_;
     std::function<void()> activationHandler_;
     QString failure_;
+    int peerCount_ = 0;
 };
 
-// $XDG_RUNTIME_DIR when it is set, otherwise a directory of this user's own
-// under the system's temporary directory.
-std::filesystem::path instanceDirectory();
+// Where the lock and the socket live: $XDG_RUNTIME_DIR when it is set,
+// otherwise "mousecfg" in the user's cache folder ($XDG_CACHE_HOME or
+// ~/.cache), which no other user can create first. None when neither can be
+// used; `failure` then says why, naming XDG_RUNTIME_DIR.
+std::optional<std::filesystem::path> instanceDirectory(QString& failure);
 
 // Restores, shows and raises every top-level window that carries the
 // property `mark` (the instance name); the walk visits all of them.

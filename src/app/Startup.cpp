@@ -4,6 +4,7 @@
 #include "config/ProfileStore.h"
 #include "toolkit/AppNamedIds.h"
 #include "toolkit/FileResourceProvider.h"
+#include "toolkit/SMessageBox.h"
 #include "toolkit/SApplication.h"
 #include "toolkit/StandardWidgets.h"
 #include "toolkit/TextUtil.h"
@@ -13,6 +14,8 @@
 #include "ui/widgets/CustomWidgets.h"
 
 #include <QApplication>
+#include <QStringList>
+#include <QTimer>
 
 #include <system_error>
 
@@ -105,12 +108,47 @@ void AppStartup::installTranslation()
 
 SingleInstance::Claim AppStartup::claimInstance()
 {
-    instance_ = std::make_unique<SingleInstance>(instanceDirectory());
+    QString failure;
+    const std::optional<std::filesystem::path> directory = instanceDirectory(failure);
+    if (!directory) {
+        error_ = "single-instance check failed: " + failure.toStdString();
+        return SingleInstance::Claim::Failed;
+    }
+    instance_ = std::make_unique<SingleInstance>(*directory);
     const SingleInstance::Claim claim = instance_->claim(toQString(application_->namedString(1)));
     if (claim == SingleInstance::Claim::Failed) {
         error_ = "single-instance check failed: " + instance_->failure().toStdString();
     }
     return claim;
+}
+
+// Faults of the resource package were printed on stderr as they were met;
+// the window tells them once more, in one notice after it is shown, since
+// the user sees a grey box where a picture should be.
+void AppStartup::tellResourceProblems(CMainDlg& window)
+{
+    const std::vector<QString>& problems = application_->diagnostics();
+    if (problems.empty()) {
+        return;
+    }
+    constexpr std::size_t kShownLines = 8;
+    QStringList lines;
+    for (std::size_t i = 0; i < problems.size() && i < kShownLines; ++i) {
+        lines << problems[i];
+    }
+    if (problems.size() > kShownLines) {
+        lines << application_->translate(QStringLiteral("… and %1 more (see the terminal)"), QString())
+                     .arg(problems.size() - kShownLines);
+    }
+    const QString text =
+        application_->translate(QStringLiteral("Parts of the resource package could not be used; what they "
+                                               "draw is shown as a grey box:\n%1"),
+                                QString())
+            .arg(lines.join(QLatin1Char('\n')));
+    const QString caption = application_->translate(QStringLiteral("Resource package"), QString());
+    QTimer::singleShot(0, &window, [&window, text, caption] {
+        SMessageBox(&window, text.toStdWString(), caption.toStdWString(), MB_OK | MB_ICONWARNING);
+    });
 }
 
 int AppStartup::runMainWindow(const CMainDlg::Options& options)
@@ -123,6 +161,7 @@ int AppStartup::runMainWindow(const CMainDlg::Options& options)
     window.sendMessage(WM_INITDIALOG, 0, 0);
     window.centerWindow();
     window.showWindow(SW_SHOWNORMAL);
+    tellResourceProblems(window);
     if (instance_) {
         const QByteArray mark = toQString(window.instanceName()).toUtf8();
         instance_->setActivationHandler([mark] { activateMarkedWindows(mark); });

@@ -51,6 +51,7 @@ public:
 
 private:
     void installTranslation();
+    void tellResourceProblems(CMainDlg& window);
 
     AppDirectories directories_;
     std::unique_ptr<SingleInstance> instance_;

@@ -1,5 +1,7 @@
 #include "cli/Assignment.h"
 
+#include "config/Utf8Text.h"
+
 #include "cli/KeyNames.h"
 #include "cli/NumberArgument.h"
 #include "config/ProfileStore.h"
@@ -26,7 +28,7 @@ bool equalIgnoringCase(std::wstring_view left, std::wstring_view right)
 template <class Entry>
 const Entry* findEntry(const std::vector<Entry>& entries, const std::string& argument)
 {
-    const std::wstring wide = pugi::as_wide(argument);
+    const std::wstring wide = wideFromUtf8(argument);
     const auto named = std::ranges::find_if(entries, [&](const Entry& entry) { return equalIgnoringCase(entry.name, wide); });
     if (named != entries.end()) {
         return &*named;

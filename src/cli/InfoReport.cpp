@@ -1,5 +1,7 @@
 #include "cli/InfoReport.h"
 
+#include "config/Utf8Text.h"
+
 #include "cli/FrontEndMembers.h"
 
 #include <pugixml.hpp>
@@ -37,7 +39,7 @@ std::string versionOf(const MouseInfo& info)
     if (text.starts_with(kVersionPrefix)) {
         text.remove_prefix(kVersionPrefix.size());
     }
-    return pugi::as_utf8(std::wstring(text));
+    return utf8FromWide(text);
 }
 
 // A JSON string literal of plain text.

@@ -1,5 +1,7 @@
 #include "cli/KeyNames.h"
 
+#include "config/Utf8Text.h"
+
 #include "cli/NumberArgument.h"
 #include "mouse/KeyUsage.h"
 
@@ -28,7 +30,7 @@ std::optional<std::wstring> keyNameOf(int code)
 
 std::optional<int> keyCodeFromArgument(const std::string& argument)
 {
-    const std::wstring wide = pugi::as_wide(argument);
+    const std::wstring wide = wideFromUtf8(argument);
     for (const KeyUsageEntry& entry : keyUsageTable) {
         if (equalIgnoringCase(entry.name, wide)) {
             return entry.keyCode;

@@ -1,5 +1,9 @@
 #include "cli/MacroFile.h"
 
+#include "config/BoundedFile.h"
+#include "config/Utf8Text.h"
+#include "config/XmlFile.h"
+
 #include "cli/KeyNames.h"
 #include "cli/NumberArgument.h"
 
@@ -32,17 +36,18 @@ MacroFileResult failure(const std::filesystem::path& path, const std::string& re
 
 MacroFileResult readMacroFile(const std::filesystem::path& path)
 {
+    const FileReadResult file = readRegularFile(path, kUserFileLimit);
+    if (file.status != FileReadStatus::Read) {
+        return failure(path, "cannot be read: " + file.reason);
+    }
     pugi::xml_document document;
-    const pugi::xml_parse_result parsed = document.load_file(path.c_str());
-    if (!parsed) {
-        if (parsed.status == pugi::status_file_not_found || parsed.status == pugi::status_io_error) {
-            return failure(path, "cannot be read");
-        }
-        return failure(path, std::string(parsed.description()) + " at offset " + std::to_string(parsed.offset));
+    std::string malformed;
+    if (!parseXmlText(file.contents, document, malformed)) {
+        return failure(path, malformed);
     }
     const pugi::xml_node root = document.document_element();
     MacroFile macro;
-    macro.name = pugi::as_wide(root.attribute("name").value());
+    macro.name = wideFromUtf8(root.attribute("name").value());
     const std::optional<int> repeat = intAttribute(root, "repeat", 0, kRepeatMax, 1);
     if (!repeat) {
         return failure(path, "repeat must be 0 to 255");
@@ -71,7 +76,7 @@ MacroFileResult readMacroFile(const std::filesystem::path& path)
         }
         std::wstring name;
         if (const pugi::xml_attribute attribute = node.attribute("name")) {
-            name = pugi::as_wide(attribute.value());
+            name = wideFromUtf8(attribute.value());
         } else {
             name = keyNameOf(*code).value_or(L"");
         }

@@ -7,6 +7,7 @@
 #include "cli/InfoReport.h"
 #include "cli/MacroFile.h"
 #include "config/DeviceConfig.h"
+#include "config/ProfileFile.h"
 #include "config/ProfileStore.h"
 #include "hid/HidBackend.h"
 #include "mouse/MouseLogic.h"
@@ -176,10 +177,19 @@ int runConnected(const CliRequest& request, const std::optional<AssignmentPlan>&
     // The page saves after every assignment. After a factory reset the store
     // was reset in memory; saving it keeps a later run from bringing back the
     // assignments the mouse no longer has.
-    if ((request.action == CliAction::Assign || request.action == CliAction::FactoryReset) &&
-        !saveProfileStore(mouseProfileStore())) {
-        return fail(err, kExitUnavailable,
-                    "could not write " + (mouseProfileStore().directory / kMouseProfileFileName).string());
+    if (request.action == CliAction::Assign || request.action == CliAction::FactoryReset) {
+        ProfileStore& store = mouseProfileStore();
+        std::string failure;
+        const bool saved = saveProfileStore(store, &failure);
+        if (!store.keptAsideAs.empty()) {
+            err << "mousectl: the unreadable profile " << profileFilePath(store, store.fileName).string()
+                << " was kept as " << store.keptAsideAs.string() << "\n";
+            store.keptAsideAs.clear();
+        }
+        if (!saved) {
+            return fail(err, kExitUnavailable,
+                        "could not write " + profileFilePath(store, store.fileName).string() + ": " + failure);
+        }
     }
     return kExitDone;
 }

@@ -2,6 +2,7 @@
 
 #include "config/CombKeySteps.h"
 #include "config/TextToInt.h"
+#include "config/Utf8Text.h"
 #include "config/XmlFile.h"
 
 #include <pugixml.hpp>
@@ -16,7 +17,7 @@ constexpr int kDecimal = 10;
 
 std::wstring text(const pugi::xml_attribute& attribute)
 {
-    return pugi::as_wide(attribute.value());
+    return wideFromUtf8(attribute.value());
 }
 
 bool isElement(const pugi::xml_node& node)

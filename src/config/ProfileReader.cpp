@@ -1,6 +1,7 @@
 #include "config/ProfileFile.h"
 #include "config/ProfileStore.h"
 #include "config/TextToInt.h"
+#include "config/Utf8Text.h"
 #include "config/XmlFile.h"
 
 #include <pugixml.hpp>
@@ -18,19 +19,19 @@ constexpr int kDecimal = 10;
 std::int32_t intAttribute(const pugi::xml_node& node, const char* name, std::int32_t fallback)
 {
     const pugi::xml_attribute attribute = node.attribute(name);
-    return attribute ? textToLong(pugi::as_wide(attribute.value()), kDecimal) : fallback;
+    return attribute ? textToLong(wideFromUtf8(attribute.value()), kDecimal) : fallback;
 }
 
 // Item fields are written as unsigned 32-bit decimals; reading them the same
 // way gives back the value that was written, negative ones included.
 std::int32_t itemAttribute(const pugi::xml_node& node, const char* name)
 {
-    return static_cast<std::int32_t>(textToULong(pugi::as_wide(node.attribute(name).value()), kDecimal));
+    return static_cast<std::int32_t>(textToULong(wideFromUtf8(node.attribute(name).value()), kDecimal));
 }
 
 std::wstring textAttribute(const pugi::xml_node& node, const char* name)
 {
-    return pugi::as_wide(node.attribute(name).value());
+    return wideFromUtf8(node.attribute(name).value());
 }
 
 template <class Visit>
@@ -110,6 +111,18 @@ ProfileGroup readProfile(const pugi::xml_node& node)
     return group;
 }
 
+// A selection outside the profiles would select none, and every assignment
+// would then add one more profile; it is brought into range once, here:
+// below -1 selects the first, past the end the last.
+std::int32_t clampedSelection(std::int32_t sel, std::size_t count)
+{
+    if (sel == -1)
+        return sel;
+    if (sel < -1 || count == 0)
+        return 0;
+    return static_cast<std::size_t>(sel) >= count ? static_cast<std::int32_t>(count - 1) : sel;
+}
+
 } // namespace
 
 bool loadProfileStore(ProfileStore& store, const std::wstring& fileName)
@@ -128,5 +141,6 @@ bool loadProfileStore(ProfileStore& store, const std::wstring& fileName)
     const pugi::xml_node profile = document.child("profile");
     store.sel = intAttribute(profile, "sel", -1);
     forEachChildElement(profile, [&](const pugi::xml_node& node) { store.groups.push_back(readProfile(node)); });
+    store.sel = clampedSelection(store.sel, store.groups.size());
     return true;
 }

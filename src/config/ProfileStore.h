@@ -54,6 +54,9 @@ struct ProfileStore {
     bool keepUnreadableFile = false;
     // Why that file could not be read, until the user has been told.
     std::string unreadableReason;
+    // Where the save that moved such a file aside put it, until the user
+    // has been told.
+    std::filesystem::path keptAsideAs;
 };
 
 // The process-wide stores, created on first use.
@@ -69,7 +72,8 @@ ProfileStore& mouseProfileStore();
 bool loadProfileStore(ProfileStore& store, const std::wstring& fileName);
 
 // Replaces directory/fileName with the whole store, atomically: on failure
-// the previous file is left as it was and the result is false. `failure`,
+// the previous file is left as it was and the result is false. A file that
+// is a symbolic link stays one: the file it points to is replaced. `failure`,
 // when given, then receives why, naming the file and the system's reason
 // ("cannot write .../msprofile.xml.tmp: No space left on device"), for
 // telling the user.

@@ -1,6 +1,7 @@
 #include "config/AtomicFile.h"
 #include "config/ProfileFile.h"
 #include "config/ProfileStore.h"
+#include "config/Utf8Text.h"
 
 #include <pugixml.hpp>
 
@@ -38,7 +39,7 @@ void addUnsigned(pugi::xml_node& node, const char* name, std::int32_t value)
 
 void addText(pugi::xml_node& node, const char* name, const std::wstring& value)
 {
-    node.append_attribute(name).set_value(pugi::as_utf8(value).c_str());
+    node.append_attribute(name).set_value(utf8FromWide(value).c_str());
 }
 
 void writeItems(pugi::xml_node& parent, const std::vector<MacroItem>& items)
@@ -112,11 +113,18 @@ std::string serialize(const ProfileStore& store)
 bool saveProfileStore(ProfileStore& store, std::string* failure)
 {
     const std::filesystem::path path = profileFilePath(store, store.fileName);
-    // A file that could not be read at load time is moved aside, not replaced.
+    // A file that could not be read at load time is moved aside, not
+    // replaced; through a symbolic link, the file it points to.
     const auto keepUnreadable = [&] {
-        if (store.keepUnreadableFile && !moveFileAside(path)) {
+        if (!store.keepUnreadableFile)
+            return true;
+        const std::filesystem::path destination = saveDestination(path, failure);
+        if (destination.empty())
+            return false;
+        if (!moveFileAside(destination, &store.keptAsideAs)) {
             if (failure != nullptr)
-                *failure = "cannot keep the unreadable file " + path.string() + " aside: " + std::strerror(errno);
+                *failure = "cannot keep the unreadable file " + destination.string() + " aside: "
+                    + std::strerror(errno);
             return false;
         }
         store.keepUnreadableFile = false;

@@ -1,63 +1,53 @@
 #include "config/XmlFile.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <string>
+#include "config/ProgramName.h"
 
-#include <fcntl.h>
-#include <unistd.h>
+#include <algorithm>
+#include <cstdio>
+#include <string>
 
 namespace {
 
 XmlLoadResult reportUnreadable(const std::filesystem::path& path, const std::string& reason, std::string* out)
 {
-    std::fprintf(stderr, "mousecfg: cannot read %s: %s\n", path.c_str(), reason.c_str());
+    std::fprintf(stderr, "%s: cannot read %s: %s\n", programName().c_str(), path.c_str(), reason.c_str());
     if (out != nullptr)
         *out = reason;
     return XmlLoadResult::Unreadable;
 }
 
-// Reads the whole file; on failure returns false with errno set.
-bool readWholeFile(int fd, std::string& contents)
-{
-    char chunk[8192];
-    for (;;) {
-        const ssize_t count = ::read(fd, chunk, sizeof chunk);
-        if (count < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        if (count == 0)
-            return true;
-        contents.append(chunk, static_cast<std::size_t>(count));
-    }
-}
-
 } // namespace
 
-XmlLoadResult loadXmlFile(const std::filesystem::path& path, pugi::xml_document& document, std::string* reason)
+bool parseXmlText(std::string_view text, pugi::xml_document& document, std::string& reason)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno == ENOENT)
-            return XmlLoadResult::Missing;
-        return reportUnreadable(path, std::strerror(errno), reason);
-    }
-    std::string contents;
-    const bool read = readWholeFile(fd, contents);
-    const int readError = errno;
-    ::close(fd);
-    if (!read) {
-        return reportUnreadable(path, std::strerror(readError), reason);
-    }
-
     const pugi::xml_parse_result parsed =
-        document.load_buffer(contents.data(), contents.size(), pugi::parse_default, pugi::encoding_auto);
-    if (!parsed) {
-        return reportUnreadable(path, std::string(parsed.description()) + " at offset " + std::to_string(parsed.offset),
-                                reason);
+        document.load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_auto);
+    if (parsed)
+        return true;
+    const auto offset = static_cast<std::size_t>(std::clamp<std::ptrdiff_t>(
+        parsed.offset, 0, static_cast<std::ptrdiff_t>(text.size())));
+    const std::string_view before = text.substr(0, offset);
+    const std::size_t line = 1 + static_cast<std::size_t>(std::count(before.begin(), before.end(), '\n'));
+    const std::size_t lineStart = before.rfind('\n');
+    const std::size_t column = offset - (lineStart == std::string_view::npos ? 0 : lineStart + 1) + 1;
+    reason = "line " + std::to_string(line) + ", column " + std::to_string(column) + ": " + parsed.description();
+    return false;
+}
+
+XmlLoadResult loadXmlFile(const std::filesystem::path& path, pugi::xml_document& document, std::string* reason,
+                          std::size_t limit)
+{
+    const FileReadResult file = readRegularFile(path, limit);
+    switch (file.status) {
+    case FileReadStatus::Missing:
+        return XmlLoadResult::Missing;
+    case FileReadStatus::Refused:
+        return reportUnreadable(path, file.reason, reason);
+    case FileReadStatus::Read:
+        break;
     }
+    std::string parseFailure;
+    if (!parseXmlText(file.contents, document, parseFailure))
+        return reportUnreadable(path, parseFailure, reason);
     return XmlLoadResult::Loaded;
 }

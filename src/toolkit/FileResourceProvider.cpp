@@ -1,9 +1,14 @@
 #include "toolkit/FileResourceProvider.h"
 
+#include "config/BoundedFile.h"
+#include "config/ProgramName.h"
+
 #include "toolkit/TextUtil.h"
 
 #include <QDir>
 #include <QFile>
+
+#include <cstdio>
 
 #include <algorithm>
 
@@ -33,6 +38,31 @@ bool isSafeRelativePath(const QString& path)
     return std::none_of(parts.begin(), parts.end(), [](const QString& p) { return p == QLatin1String(".."); });
 }
 
+// A file of the package. Files on disk are read without blocking and up to
+// the resource limit, like every file the programs read; the built-in
+// package (":/...") is part of the executable.
+std::optional<QByteArray> readPackageFile(const QString& path, QString& reason)
+{
+    if (path.startsWith(QLatin1Char(':'))) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            reason = file.errorString();
+            return std::nullopt;
+        }
+        return file.readAll();
+    }
+    const FileReadResult file = readRegularFile(QFile::encodeName(path).toStdString(), kResourceFileLimit);
+    if (file.status == FileReadStatus::Missing) {
+        reason = QStringLiteral("the file is missing");
+        return std::nullopt;
+    }
+    if (file.status != FileReadStatus::Read) {
+        reason = QString::fromStdString(file.reason);
+        return std::nullopt;
+    }
+    return QByteArray(file.contents.data(), static_cast<qsizetype>(file.contents.size()));
+}
+
 }  // namespace
 
 bool FileResourceProvider::init(const QString& directory)
@@ -42,12 +72,13 @@ bool FileResourceProvider::init(const QString& directory)
     byKey_.clear();
     errors_.clear();
     const QString indexPath = directory + QStringLiteral("/uires.idx");
-    QFile file(indexPath);
-    if (!file.open(QIODevice::ReadOnly)) {
-        errors_.push_back(indexPath + QStringLiteral(": cannot be read"));
+    QString reason;
+    const std::optional<QByteArray> index = readPackageFile(indexPath, reason);
+    if (!index) {
+        errors_.push_back(indexPath + QStringLiteral(": cannot be read: ") + reason);
         return false;
     }
-    const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    const QStringList lines = QString::fromUtf8(*index).split(QLatin1Char('\n'));
     for (qsizetype i = 0; i < lines.size(); ++i) {
         parseLine(lines[i].trimmed(), static_cast<int>(i + 1), indexPath);
     }
@@ -100,17 +131,25 @@ bool FileResourceProvider::hasResource(std::wstring_view type, std::wstring_view
     return find(type, name) != nullptr;
 }
 
-std::optional<QByteArray> FileResourceProvider::readResource(std::wstring_view type, std::wstring_view name) const
+std::optional<QByteArray> FileResourceProvider::readResource(std::wstring_view type, std::wstring_view name,
+                                                             QString* failure) const
 {
     const Entry* entry = find(type, name);
     if (!entry) {
+        if (failure != nullptr) {
+            *failure = QStringLiteral("no such resource in the package index");
+        }
         return std::nullopt;
     }
-    QFile file(directory_ + QLatin1Char('/') + entry->path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return std::nullopt;
+    const QString path = directory_ + QLatin1Char('/') + entry->path;
+    QString reason;
+    std::optional<QByteArray> contents = readPackageFile(path, reason);
+    if (!contents && failure != nullptr) {
+        *failure = reason;
+    } else if (!contents) {
+        std::fprintf(stderr, "%s: cannot read %s: %s\n", programName().c_str(), qPrintable(path), qPrintable(reason));
     }
-    return file.readAll();
+    return contents;
 }
 
 QString FileResourceProvider::location(std::wstring_view type, std::wstring_view name) const

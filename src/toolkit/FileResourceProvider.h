@@ -19,7 +19,9 @@ public:
     const QString& directory() const { return directory_; }
 
     bool hasResource(std::wstring_view type, std::wstring_view name) const override;
-    std::optional<QByteArray> readResource(std::wstring_view type, std::wstring_view name) const override;
+    // A file that cannot be read is reported on stderr unless the caller takes `failure`.
+    std::optional<QByteArray> readResource(std::wstring_view type, std::wstring_view name,
+                                           QString* failure = nullptr) const override;
     QString location(std::wstring_view type, std::wstring_view name) const override;
     std::vector<std::wstring> namesOfType(std::wstring_view type) const override;
 

@@ -121,6 +121,37 @@ void LayoutContext::leaveInclude()
     // The included document is freed with the context, once the build is over.
 }
 
+namespace {
+
+// Attributes that name a skin of the pool ("skin", "iconSkin", ...).
+bool namesSkin(std::string_view attribute)
+{
+    return attribute == "skin" || (attribute.size() > 4 && attribute.substr(attribute.size() - 4) == "Skin");
+}
+
+// A skin name the pool does not hold leaves the widget without its picture;
+// it is told with the layout's file and line, and the widget shows the
+// placeholder instead of nothing.
+void checkSkinName(LayoutContext& context, SWindow& widget, const pugi::xml_node& element,
+                                  const pugi::xml_attribute& attribute)
+{
+    SApplication* app = SApplication::instance();
+    const std::wstring name = wide(attribute.value());
+    // "none" asks for no skin at all.
+    if (app == nullptr || !namesSkin(attribute.name()) || name.empty() || name == L"none" ||
+        app->skinPool().contains(name)) {
+        return;
+    }
+    const QString message = QStringLiteral("unknown skin \"%1\" for \"%2\" on <%3>")
+                                .arg(QString::fromUtf8(attribute.value()), QString::fromUtf8(attribute.name()),
+                                     QString::fromUtf8(element.name()));
+    context.warning(element, message);
+    app->noteResourceProblem(context.source().where(element) + QStringLiteral(": ") + message);
+    widget.setAttribute(wide(attribute.name()), SApplication::kPlaceholderSkinName, true);
+}
+
+}  // namespace
+
 void LayoutBuilder::applyAttributes(LayoutContext& context, SWindow& widget, const pugi::xml_node& element,
                                     std::initializer_list<std::string_view> skip)
 {
@@ -131,6 +162,7 @@ void LayoutBuilder::applyAttributes(LayoutContext& context, SWindow& widget, con
         }
         switch (widget.setAttribute(wide(a.name()), wide(a.value()), true)) {
         case AttrResult::Applied:
+            checkSkinName(context, widget, element, a);
             break;
         case AttrResult::Unknown:
             context.error(element, QStringLiteral("unknown attribute \"%1\" on <%2>")

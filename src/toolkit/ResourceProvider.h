@@ -23,8 +23,10 @@ class IResProvider {
 public:
     virtual ~IResProvider() = default;
     virtual bool hasResource(std::wstring_view type, std::wstring_view name) const = 0;
-    // The resource's bytes; none when missing or unreadable.
-    virtual std::optional<QByteArray> readResource(std::wstring_view type, std::wstring_view name) const = 0;
+    // The resource's bytes; none when missing or unreadable, with why in
+    // `failure` when given.
+    virtual std::optional<QByteArray> readResource(std::wstring_view type, std::wstring_view name,
+                                                   QString* failure = nullptr) const = 0;
     // Where the resource comes from, for messages (a file path); empty when missing.
     virtual QString location(std::wstring_view type, std::wstring_view name) const = 0;
     // Names of every resource of one type, in index order.

@@ -1,5 +1,7 @@
 #include "toolkit/SApplication.h"
 
+#include "config/ProgramName.h"
+
 #include "toolkit/FileResourceProvider.h"
 #include "toolkit/SHostWnd.h"
 #include "toolkit/SWindow.h"
@@ -12,6 +14,7 @@
 #include <QPixmap>
 
 #include <algorithm>
+#include <cstdio>
 
 // Outside any namespace, as Qt's resource initialiser requires.
 static void initSystemResources() { Q_INIT_RESOURCE(sysres); }
@@ -30,6 +33,8 @@ SApplication* SApplication::instance_ = nullptr;
 SApplication::SApplication(std::wstring hostClassName, Registrar registrar) : hostClassName_(std::move(hostClassName))
 {
     instance_ = this;
+    skinPool_.add(kPlaceholderSkinName,
+                  std::make_shared<ColorSkin>(std::vector<QColor>{QColor(0xC8, 0xC8, 0xC8)}, 0, QColor(0xD0, 0x20, 0x20)));
     if (registrar) {
         registrar(*this);
     }
@@ -123,14 +128,17 @@ bool SApplication::hasResource(std::wstring_view resourceName) const
     return name && firstProvider(providers_, systemProvider_.get(), *name) != nullptr;
 }
 
-std::optional<QByteArray> SApplication::readResource(std::wstring_view resourceName) const
+std::optional<QByteArray> SApplication::readResource(std::wstring_view resourceName, QString* failure) const
 {
     const auto name = parseResourceName(resourceName);
-    if (!name) {
+    const IResProvider* p = name ? firstProvider(providers_, systemProvider_.get(), *name) : nullptr;
+    if (p == nullptr) {
+        if (failure != nullptr) {
+            *failure = QStringLiteral("no such resource in the package");
+        }
         return std::nullopt;
     }
-    const IResProvider* p = firstProvider(providers_, systemProvider_.get(), *name);
-    return p ? p->readResource(name->type, name->name) : std::nullopt;
+    return p->readResource(name->type, name->name, failure);
 }
 
 QString SApplication::resourceLocation(std::wstring_view resourceName) const
@@ -156,13 +164,14 @@ std::vector<std::wstring> SApplication::resourceNamesOfType(std::wstring_view ty
 
 bool SApplication::loadXml(std::wstring_view resourceName, XmlSource& out) const
 {
-    const auto data = readResource(resourceName);
+    QString failure;
+    const auto data = readResource(resourceName, &failure);
     QString label = resourceLocation(resourceName);
     if (label.isEmpty()) {
         label = toQString(resourceName);
     }
     if (!data) {
-        out.parse(QByteArray(), label);
+        out.setReadFailure(label, failure);
         return false;
     }
     return out.parse(*data, label);
@@ -198,7 +207,18 @@ QIcon SApplication::loadIcon(std::wstring_view name) const
 
 bool SApplication::loadUiDefinitions(std::wstring_view resourceName)
 {
-    return uiDefinitions_.load(*this, resourceName, diagnostics_);
+    const std::size_t known = diagnostics_.size();
+    const bool loaded = uiDefinitions_.load(*this, resourceName, diagnostics_);
+    for (std::size_t i = known; i < diagnostics_.size(); ++i) {
+        std::fprintf(stderr, "%s: %s\n", programName().c_str(), qPrintable(diagnostics_[i]));
+    }
+    return loaded;
+}
+
+void SApplication::noteResourceProblem(const QString& text)
+{
+    diagnostics_.push_back(text);
+    std::fprintf(stderr, "%s: %s\n", programName().c_str(), qPrintable(text));
 }
 
 void SApplication::applyThemePalette() const

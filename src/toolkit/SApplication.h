@@ -65,7 +65,9 @@ public:
     // menu available; false when the built-in resources cannot be read.
     bool loadSystemResources();
     bool hasResource(std::wstring_view resourceName) const;
-    std::optional<QByteArray> readResource(std::wstring_view resourceName) const;
+    // None when no provider has it or its file cannot be read; `failure`, when
+    // given, then says which and why (else a provider may print it).
+    std::optional<QByteArray> readResource(std::wstring_view resourceName, QString* failure = nullptr) const;
     // A file path for messages.
     QString resourceLocation(std::wstring_view resourceName) const;
     std::vector<std::wstring> resourceNamesOfType(std::wstring_view type) const;
@@ -85,6 +87,13 @@ public:
     const SkinPool& skinPool() const { return skinPool_; }
     // Problems met while loading definitions and tables ("file:line: message").
     const std::vector<QString>& diagnostics() const { return diagnostics_; }
+    // Records a fault of the resource package (a file that cannot be read, a
+    // broken image, an unknown skin) and prints it on stderr at once, so that
+    // a blank picture never goes unexplained. The text names the file and,
+    // where there is one, the line.
+    void noteResourceProblem(const QString& text);
+    // Drawn where a skin is missing or broken: a grey box with a red frame.
+    static constexpr wchar_t kPlaceholderSkinName[] = L"_placeholder";
 
     // Translation. The manager's changes re-translate every host window.
     void setTranslatorManager(std::shared_ptr<TranslatorManager> manager);

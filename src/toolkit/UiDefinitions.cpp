@@ -59,14 +59,17 @@ std::shared_ptr<ISkin> imageSkin(SApplication& app, const XmlSource& table, cons
             report(diagnostics, table, node, QStringLiteral("bad value \"%1\" for \"%2\"").arg(text(a), QString::fromUtf8(a.name())));
         }
     }
-    const auto data = app.readResource(src.toStdWString());
+    QString failure;
+    const auto data = app.readResource(src.toStdWString(), &failure);
     if (!data) {
-        report(diagnostics, table, node, QStringLiteral("image \"%1\" not found").arg(src));
+        report(diagnostics, table, node, QStringLiteral("image \"%1\" cannot be read: %2").arg(src, failure));
         return nullptr;
     }
     auto skin = ImageSkin::fromData(*data, options);
     if (!skin) {
-        report(diagnostics, table, node, QStringLiteral("image \"%1\" cannot be read").arg(src));
+        report(diagnostics, table, node,
+               QStringLiteral("image \"%1\" (%2) is broken, cut short or not an SVG or raster image")
+                   .arg(src, app.resourceLocation(src.toStdWString())));
     }
     return skin;
 }
@@ -133,6 +136,11 @@ void UiDefinitions::loadSkinTable(SApplication& app, const XmlSource& table, std
         std::shared_ptr<ISkin> skin;
         if (kind == "image") {
             skin = imageSkin(app, table, node, diagnostics);
+            // A picture that cannot be drawn shows as the placeholder, so the
+            // window says that something is missing instead of staying blank.
+            if (!skin) {
+                skin = app.skinPool().get(SApplication::kPlaceholderSkinName);
+            }
         } else if (kind == "colors") {
             skin = colorSkin(app, table, node, diagnostics);
         } else {

@@ -25,6 +25,15 @@ bool XmlSource::parse(const QByteArray& data, const QString& label)
     return true;
 }
 
+void XmlSource::setReadFailure(const QString& label, const QString& reason)
+{
+    label_ = label;
+    text_.clear();
+    lineStarts_.assign(1, 0);
+    document_.reset();
+    error_ = QStringLiteral("%1: cannot be read: %2").arg(label, reason);
+}
+
 int XmlSource::lineAtOffset(ptrdiff_t offset) const
 {
     const auto it = std::upper_bound(lineStarts_.begin(), lineStarts_.end(), offset);

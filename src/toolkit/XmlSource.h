@@ -13,6 +13,8 @@ class XmlSource {
 public:
     // Parses `data`; on failure error() tells where and why.
     bool parse(const QByteArray& data, const QString& label);
+    // Records that the resource could not be read at all ("label: cannot be read: why").
+    void setReadFailure(const QString& label, const QString& reason);
     const pugi::xml_document& document() const { return document_; }
     pugi::xml_node root() const { return document_.document_element(); }
     const QString& label() const { return label_; }

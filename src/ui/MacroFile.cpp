@@ -6,7 +6,11 @@
 #include <cstdint>
 
 #include "config/AtomicFile.h"
+#include "config/BoundedFile.h"
 #include "config/TextToInt.h"
+#include "config/UniqueNames.h"
+#include "config/Utf8Text.h"
+#include "config/XmlFile.h"
 
 namespace {
 
@@ -30,40 +34,40 @@ void addUnsigned(pugi::xml_node& node, const char* name, int32_t value)
 // way gives the original signed value.
 int32_t readUnsigned(const pugi::xml_node& node, const char* name)
 {
-    return static_cast<int32_t>(textToULong(pugi::as_wide(node.attribute(name).value()), kDecimal));
-}
-
-bool nameTaken(const std::vector<MacroGroup>& library, const std::wstring& name)
-{
-    return std::any_of(library.begin(), library.end(), [&](const MacroGroup& g) { return g.name == name; });
+    return static_cast<int32_t>(textToULong(wideFromUtf8(node.attribute(name).value()), kDecimal));
 }
 
 }  // namespace
 
-bool writeMacroFile(const std::filesystem::path& path, const std::vector<MacroGroup>& groups)
+bool writeMacroFile(const std::filesystem::path& path, const std::vector<MacroGroup>& groups, std::string* failure)
 {
     pugi::xml_document document;
     pugi::xml_node root = document.append_child(kRootElement);
     for (const MacroGroup& group : groups) {
         pugi::xml_node groupNode = root.append_child(kGroupElement);
-        groupNode.append_attribute("name").set_value(pugi::as_utf8(group.name).c_str());
+        groupNode.append_attribute("name").set_value(utf8FromWide(group.name).c_str());
         for (const MacroItem& item : group.items) {
             pugi::xml_node itemNode = groupNode.append_child(kItemElement);
             addUnsigned(itemNode, "code", item.code);
             addUnsigned(itemNode, "state", item.state);
             addUnsigned(itemNode, "delay", item.delay);
-            itemNode.append_attribute("name").set_value(pugi::as_utf8(item.name).c_str());
+            itemNode.append_attribute("name").set_value(utf8FromWide(item.name).c_str());
         }
     }
     StringWriter writer;
     document.save(writer, "\t", pugi::format_default, pugi::encoding_utf8);
-    return writeFileAtomically(path, writer.text);
+    return writeFileAtomically(path, writer.text, {}, failure);
 }
 
-MacroFileResult readMacroFile(const std::filesystem::path& path, std::vector<MacroGroup>& groups)
+MacroFileResult readMacroFile(const std::filesystem::path& path, std::vector<MacroGroup>& groups, std::string* reason)
 {
+    const FileReadResult file = readRegularFile(path, kUserFileLimit);
+    std::string failure = file.reason;
     pugi::xml_document document;
-    if (!document.load_file(path.c_str())) {
+    if (file.status != FileReadStatus::Read || !parseXmlText(file.contents, document, failure)) {
+        if (reason != nullptr) {
+            *reason = std::move(failure);
+        }
         return MacroFileResult::Unreadable;
     }
     const pugi::xml_node root = document.document_element();
@@ -73,13 +77,13 @@ MacroFileResult readMacroFile(const std::filesystem::path& path, std::vector<Mac
     std::vector<MacroGroup> read;
     for (const pugi::xml_node& groupNode : root.children(kGroupElement)) {
         MacroGroup group;
-        group.name = pugi::as_wide(groupNode.attribute("name").value());
+        group.name = wideFromUtf8(groupNode.attribute("name").value());
         for (const pugi::xml_node& itemNode : groupNode.children(kItemElement)) {
             MacroItem item;
             item.code = readUnsigned(itemNode, "code");
             item.state = readUnsigned(itemNode, "state");
             item.delay = readUnsigned(itemNode, "delay");
-            item.name = pugi::as_wide(itemNode.attribute("name").value());
+            item.name = wideFromUtf8(itemNode.attribute("name").value());
             group.items.push_back(std::move(item));
         }
         read.push_back(std::move(group));
@@ -88,24 +92,16 @@ MacroFileResult readMacroFile(const std::filesystem::path& path, std::vector<Mac
     return MacroFileResult::Ok;
 }
 
-std::wstring uniqueGroupName(const std::vector<MacroGroup>& library, const std::wstring& name)
-{
-    if (!nameTaken(library, name)) {
-        return name;
-    }
-    for (int n = 2;; ++n) {
-        std::wstring candidate = name + L" (" + std::to_wstring(n) + L")";
-        if (!nameTaken(library, candidate)) {
-            return candidate;
-        }
-    }
-}
-
 void appendImportedGroups(std::vector<MacroGroup>& library, const std::vector<MacroGroup>& imported)
 {
+    UniqueNames names;
+    for (const MacroGroup& group : library) {
+        names.markTaken(group.name);
+    }
+    library.reserve(library.size() + imported.size());
     for (const MacroGroup& group : imported) {
         MacroGroup renamed = group;
-        renamed.name = uniqueGroupName(library, group.name);
+        renamed.name = names.claim(group.name);
         library.push_back(std::move(renamed));
     }
 }

@@ -10,21 +10,22 @@
 // "group" (attribute "name") per macro group and one "item" ("code",
 // "state", "delay", "name") per step, as in the profile file.
 
-// Writes the groups to `path`, replacing it atomically; false on failure.
-bool writeMacroFile(const std::filesystem::path& path, const std::vector<MacroGroup>& groups);
+// Writes the groups to `path`, replacing it atomically; false on failure,
+// with why in `failure` when given.
+bool writeMacroFile(const std::filesystem::path& path, const std::vector<MacroGroup>& groups,
+                    std::string* failure = nullptr);
 
 enum class MacroFileResult {
     Ok,
-    Unreadable,    // missing, unreadable or not well-formed XML
+    Unreadable,    // missing, not a regular file, too large, unreadable or not well-formed XML
     NotMacroFile,  // well-formed, but its root is not a "macro" element
 };
 
-// Reads the groups of a macro file; `groups` is filled only on Ok.
-MacroFileResult readMacroFile(const std::filesystem::path& path, std::vector<MacroGroup>& groups);
+// Reads the groups of a macro file; `groups` is filled only on Ok. For an
+// unreadable file `reason`, when given, says why.
+MacroFileResult readMacroFile(const std::filesystem::path& path, std::vector<MacroGroup>& groups,
+                              std::string* reason = nullptr);
 
-// `name`, or "name (2)", "name (3)", ... : the first that no group of
-// `library` bears.
-std::wstring uniqueGroupName(const std::vector<MacroGroup>& library, const std::wstring& name);
-
-// Appends `imported` to `library`, renaming groups whose name is taken.
+// Appends `imported` to `library`, renaming groups whose name is taken to
+// the first free of "name (2)", "name (3)", ... ; linear in the groups.
 void appendImportedGroups(std::vector<MacroGroup>& library, const std::vector<MacroGroup>& imported);

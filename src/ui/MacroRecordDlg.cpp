@@ -1,6 +1,7 @@
 #include "ui/MacroRecordDlg.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileDialog>
 
 #include <algorithm>
@@ -532,7 +533,7 @@ std::filesystem::path MacroRecordDlg::chooseFile(bool save)
     const QString filter = translated(QStringLiteral("Macro files (*.xml)"));
     const QString file = save ? QFileDialog::getSaveFileName(this, QString(), QString(), filter)
                               : QFileDialog::getOpenFileName(this, QString(), QString(), filter);
-    return std::filesystem::path(file.toStdString());
+    return std::filesystem::path(QFile::encodeName(file).toStdString());
 }
 
 void MacroRecordDlg::exportGroups()
@@ -549,8 +550,12 @@ void MacroRecordDlg::exportGroups()
     } else {
         groups = profile_.macros;
     }
-    if (!writeMacroFile(path, groups)) {
-        SMessageBox(this, translated(QStringLiteral("The macro file could not be written.")).toStdWString(),
+    std::string failure;
+    if (!writeMacroFile(path, groups, &failure)) {
+        SMessageBox(this,
+                    translated(QStringLiteral("The macro file could not be written (%1)."))
+                        .arg(QString::fromStdString(failure))
+                        .toStdWString(),
                     translated(QStringLiteral("Export")).toStdWString(), MB_OK | MB_ICONERROR);
     }
 }
@@ -562,7 +567,18 @@ void MacroRecordDlg::importGroups()
         return;
     }
     std::vector<MacroGroup> imported;
-    if (readMacroFile(path, imported) != MacroFileResult::Ok) {
+    std::string reason;
+    switch (readMacroFile(path, imported, &reason)) {
+    case MacroFileResult::Ok:
+        break;
+    case MacroFileResult::Unreadable:
+        SMessageBox(this,
+                    translated(QStringLiteral("The macro file %1 could not be read (%2); nothing was imported."))
+                        .arg(QString::fromStdString(path.string()), QString::fromStdString(reason))
+                        .toStdWString(),
+                    translated(QStringLiteral("Import")).toStdWString(), MB_OK | MB_ICONWARNING);
+        return;
+    case MacroFileResult::NotMacroFile:
         SMessageBox(this, translated(QStringLiteral("This file is not a macro file; nothing was imported.")).toStdWString(),
                     translated(QStringLiteral("Import")).toStdWString(), MB_OK | MB_ICONWARNING);
         return;

@@ -8,6 +8,8 @@
 #include <QAction>
 #include <QMenu>
 #include <QTest>
+
+#include "toolkit/SApplication.h"
 #include <ostream>
 
 namespace {
@@ -18,6 +20,18 @@ TEST_F(MainWindowTest, StartWithTheMouseConnectsAndShowsItsVersion)
     ASSERT_TRUE(waitConnected());
     EXPECT_EQ(textOf(L"statever"), L"version: v0105");
     EXPECT_EQ(textOf(L"text_connection"), L"Mouse connected");
+}
+
+// The package's own layouts, pictures and skins are all usable: the window
+// has nothing to tell about them.
+TEST_F(MainWindowTest, ThePackageHasNoResourceProblems)
+{
+    openWindow();
+    const SApplication* app = SApplication::instance();
+    ASSERT_NE(app, nullptr);
+    for (const QString& problem : app->diagnostics()) {
+        ADD_FAILURE() << problem.toStdString();
+    }
 }
 
 TEST_F(MainWindowTest, StatusLineSaysWhenTheMouseIsSimulated)

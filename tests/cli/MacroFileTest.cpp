@@ -79,7 +79,7 @@ TEST_P(MacroFileRefused, SaysWhy)
 
 INSTANTIATE_TEST_SUITE_P(
     Files, MacroFileRefused,
-    ::testing::Values(RefusedCase{"NotXml", "<macro><item code=\"65\"", "offset"},
+    ::testing::Values(RefusedCase{"NotXml", "<macro><item code=\"65\"", "line 1, column "},
                       RefusedCase{"NoItems", "<macro name=\"empty\"/>", "has no items"},
                       RefusedCase{"TooManyItems", "<macro>" + itemsOf(61) + "</macro>", "at most 60"},
                       RefusedCase{"ItemWithoutCode", "<macro><item state=\"0\"/></macro>", "item 1: needs a key code"},

@@ -6,13 +6,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <functional>
+#include <iostream>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -26,11 +30,25 @@ mode_t permissionBits(const fs::path& path)
     return info.st_mode & 07777;
 }
 
-fs::path temporaryOf(const fs::path& target)
+bool noTemporaryFiles(const fs::path& target)
 {
-    fs::path temporary = target;
-    temporary += kTemporarySuffix;
-    return temporary;
+    return temporaryFilesOf(target).empty();
+}
+
+// The id of a process that has ended.
+pid_t endedProcess()
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    return child;
+}
+
+fs::path temporaryNamed(const fs::path& target, pid_t owner)
+{
+    return target.parent_path()
+        / (target.filename().string() + std::string(kTemporaryInfix) + std::to_string(owner) + ".Ab3dE9");
 }
 
 TEST(AtomicFileTest, ReplacesLongerFileCompletely)
@@ -39,7 +57,7 @@ TEST(AtomicFileTest, ReplacesLongerFileCompletely)
     writeFile(dir / "f.xml", std::string(1000, 'x'));
     ASSERT_TRUE(writeFileAtomically(dir / "f.xml", "new"));
     EXPECT_EQ(readFile(dir / "f.xml"), "new");
-    EXPECT_FALSE(fs::exists(temporaryOf(dir / "f.xml")));
+    EXPECT_TRUE(noTemporaryFiles(dir / "f.xml"));
 }
 
 TEST(AtomicFileTest, WritesIntoCurrentDirectoryForBareName)
@@ -65,14 +83,18 @@ TEST_P(AtomicFileUmaskTest, CreatesFileReadableAndWritableByUserOnly)
     EXPECT_EQ(permissionBits(dir / "new.xml"), 0600u);
 }
 
-TEST_P(AtomicFileUmaskTest, ReplacedFileLosesWiderPermissions)
+// The user chose the permissions of a file that exists; a save keeps them.
+TEST_P(AtomicFileUmaskTest, ReplacedFileKeepsItsPermissions)
 {
-    TempDir dir;
-    writeFile(dir / "old.xml", "old");
-    fs::permissions(dir / "old.xml", fs::perms(0666));
-    const ScopedUmask mask(GetParam());
-    ASSERT_TRUE(writeFileAtomically(dir / "old.xml", "b"));
-    EXPECT_EQ(permissionBits(dir / "old.xml"), 0600u);
+    for (const mode_t mode : {0644u, 0640u, 0600u, 0400u}) {
+        TempDir dir;
+        writeFile(dir / "old.xml", "old");
+        fs::permissions(dir / "old.xml", fs::perms(mode));
+        const ScopedUmask mask(GetParam());
+        ASSERT_TRUE(writeFileAtomically(dir / "old.xml", "b"));
+        EXPECT_EQ(readFile(dir / "old.xml"), "b");
+        EXPECT_EQ(permissionBits(dir / "old.xml"), mode) << std::oct << mode;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Umasks, AtomicFileUmaskTest, testing::Values(0000, 0022, 0077, 0277),
@@ -81,16 +103,21 @@ INSTANTIATE_TEST_SUITE_P(Umasks, AtomicFileUmaskTest, testing::Values(0000, 0022
                          });
 
 // A save killed after creating its temporary file leaves it behind, even
-// read-only; the next save clears it and succeeds.
-TEST(AtomicFileTest, RemovesTemporaryLeftByInterruptedSave)
+// read-only; the next save clears it and succeeds. The temporary file of a
+// process that still runs may be a save in progress and stays.
+TEST(AtomicFileTest, RemovesTemporaryLeftByEndedSaveOnly)
 {
     TempDir dir;
     writeFile(dir / "f.xml", "old");
-    writeFile(temporaryOf(dir / "f.xml"), "half writ");
-    fs::permissions(temporaryOf(dir / "f.xml"), fs::perms(0400));
+    const fs::path abandoned = temporaryNamed(dir / "f.xml", endedProcess());
+    const fs::path inProgress = temporaryNamed(dir / "f.xml", ::getppid());
+    writeFile(abandoned, "half writ");
+    fs::permissions(abandoned, fs::perms(0400));
+    writeFile(inProgress, "being written");
     ASSERT_TRUE(writeFileAtomically(dir / "f.xml", "complete"));
     EXPECT_EQ(readFile(dir / "f.xml"), "complete");
-    EXPECT_FALSE(fs::exists(temporaryOf(dir / "f.xml")));
+    EXPECT_FALSE(fs::exists(abandoned));
+    EXPECT_EQ(readFile(inProgress), "being written");
 }
 
 TEST(AtomicFileTest, BeforeReplaceSeesCompleteTemporaryAndOldTarget)
@@ -100,7 +127,10 @@ TEST(AtomicFileTest, BeforeReplaceSeesCompleteTemporaryAndOldTarget)
     std::string seenTemporary;
     std::string seenTarget;
     ASSERT_TRUE(writeFileAtomically(dir / "f.xml", "new contents", [&] {
-        seenTemporary = readFile(temporaryOf(dir / "f.xml"));
+        const std::vector<fs::path> temporaries = temporaryFilesOf(dir / "f.xml");
+        if (temporaries.size() != 1)
+            return false;
+        seenTemporary = readFile(temporaries.front());
         seenTarget = readFile(dir / "f.xml");
         return true;
     }));
@@ -146,7 +176,7 @@ TEST_P(AtomicFileFailureTest, FailsWithoutTouchingTarget)
         if (targetExisted) {
             EXPECT_EQ(readFile(target), kPrevious);
         }
-        EXPECT_FALSE(fs::exists(temporaryOf(target)));
+        EXPECT_TRUE(noTemporaryFiles(target));
     };
     if (GetParam().needsNonRoot)
         runAsUnprivilegedUser(failedSave);
@@ -212,6 +242,86 @@ TEST(MoveFileAsideTest, MissingFileNeedsNothing)
     TempDir dir;
     EXPECT_TRUE(moveFileAside(dir / "p.xml"));
     EXPECT_TRUE(fs::is_empty(dir.path()));
+}
+
+// Through a symbolic link the file it points to is replaced, in its own
+// directory: the link stays a link, and every chain of links ends at the
+// same updated file.
+TEST(AtomicFileTest, SavesThroughSymbolicLinks)
+{
+    TempDir dir;
+    fs::create_directories(dir / "real");
+    writeFile(dir / "real" / "p.xml", "old");
+    fs::permissions(dir / "real" / "p.xml", fs::perms(0644));
+    fs::create_symlink("real/p.xml", dir / "relative.xml");
+    fs::create_symlink(dir / "relative.xml", dir / "absolute.xml");
+
+    ASSERT_TRUE(writeFileAtomically(dir / "absolute.xml", "via two links"));
+    EXPECT_TRUE(fs::is_symlink(dir / "absolute.xml"));
+    EXPECT_TRUE(fs::is_symlink(dir / "relative.xml"));
+    EXPECT_EQ(readFile(dir / "real" / "p.xml"), "via two links");
+    EXPECT_EQ(permissionBits(dir / "real" / "p.xml"), 0644u);
+    EXPECT_TRUE(noTemporaryFiles(dir / "real" / "p.xml"));
+    EXPECT_TRUE(noTemporaryFiles(dir / "absolute.xml"));
+}
+
+TEST(AtomicFileTest, DanglingLinkGetsItsFileCreated)
+{
+    TempDir dir;
+    fs::create_symlink("made.xml", dir / "link.xml");
+    ASSERT_TRUE(writeFileAtomically(dir / "link.xml", "new"));
+    EXPECT_TRUE(fs::is_symlink(dir / "link.xml"));
+    EXPECT_EQ(readFile(dir / "made.xml"), "new");
+    EXPECT_EQ(permissionBits(dir / "made.xml"), 0600u);
+}
+
+TEST(AtomicFileTest, LinkLoopFailsWithReason)
+{
+    TempDir dir;
+    fs::create_symlink("b.xml", dir / "a.xml");
+    fs::create_symlink("a.xml", dir / "b.xml");
+    std::string failure;
+    EXPECT_FALSE(writeFileAtomically(dir / "a.xml", "x", {}, &failure));
+    EXPECT_NE(failure.find((dir / "a.xml").string()), std::string::npos) << failure;
+    EXPECT_NE(failure.find(std::strerror(ELOOP)), std::string::npos) << failure;
+    EXPECT_TRUE(fs::is_symlink(dir / "a.xml"));
+}
+
+// Two processes saving the same file at once: each save reports success,
+// neither removes the other's temporary file, and the file always holds one
+// of the two contents whole.
+TEST(AtomicFileTest, ConcurrentSavesOfTwoProcessesAllSucceed)
+{
+    constexpr int kSaves = 300;
+    TempDir dir;
+    const fs::path target = dir / "p.xml";
+    const std::string contents[2] = {std::string(20000, 'a'), std::string(30000, 'b')};
+    ASSERT_TRUE(writeFileAtomically(target, contents[0]));
+    pid_t children[2];
+    for (int which = 0; which < 2; ++which) {
+        children[which] = ::fork();
+        ASSERT_GE(children[which], 0);
+        if (children[which] == 0) {
+            int failed = 0;
+            for (int i = 0; i < kSaves; ++i) {
+                std::string failure;
+                if (!writeFileAtomically(target, contents[which], {}, &failure)) {
+                    std::cerr << failure << "\n";
+                    ++failed;
+                }
+                const std::string now = readFile(target);
+                if (now != contents[0] && now != contents[1])
+                    ++failed;
+            }
+            ::_exit(failed == 0 ? 0 : 1);
+        }
+    }
+    for (const pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a save failed or a reader saw a partial file";
+    }
+    EXPECT_TRUE(noTemporaryFiles(target));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "config/DeviceConfig.h"
 
 #include "TempDir.h"
+#include "config/ProgramName.h"
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
@@ -186,8 +187,8 @@ TEST(DeviceConfigTest, MalformedFileKeepsDefaultsAndReportsParserError)
     testing::internal::CaptureStderr();
     loadDeviceConfig(config, dir.path());
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "mousecfg: cannot read " + (dir / "config.xml").string() + ": " + parsed.description()
-                  + " at offset " + std::to_string(parsed.offset) + "\n");
+              programName() + ": cannot read " + (dir / "config.xml").string() + ": " + "line 1, column "
+                  + std::to_string(parsed.offset + 1) + ": " + parsed.description() + "\n");
     expectConfig(config, {usb(0), {}, {}, {}});
 }
 
@@ -199,7 +200,7 @@ TEST(DeviceConfigTest, UnreadablePathIsReported)
     testing::internal::CaptureStderr();
     loadDeviceConfig(config, dir.path());
     const std::string message = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(message.rfind("mousecfg: cannot read " + (dir / "config.xml").string() + ": ", 0), 0u) << message;
+    EXPECT_EQ(message.rfind(programName() + ": cannot read " + (dir / "config.xml").string() + ": ", 0), 0u) << message;
     EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1);
     expectConfig(config, {usb(0), {}, {}, {}});
 }

@@ -2,10 +2,12 @@
 
 #include "ProfileTestSupport.h"
 #include "TempDir.h"
+#include "config/ProgramName.h"
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <limits>
@@ -122,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(
                        }(),
                        ProfileGroup{}}},
         RoundTripCase{"RichProfileWithNegativeItems", 1, {richProfile(), ProfileGroup{}}},
-        RoundTripCase{"ExtremeIntegers", kIntMin, {profileWithExtremes()}},
+        RoundTripCase{"ExtremeIntegers", 0, {profileWithExtremes()}},
         RoundTripCase{"MarkupCharacters", 0, {profileWithText(L"<a href=\"x\">&amp;</a> 'q'")}},
         RoundTripCase{"LineBreaksAndTabs", 0, {profileWithText(L"one\ntwo\tthree\r\nfour")}},
         RoundTripCase{"LeadingAndTrailingSpaces", 0, {profileWithText(L"  padded  ")}},
@@ -239,10 +241,13 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         ReadCase{"NoProfileElement", "<other sel=\"3\"/>", -1, {}},
         ReadCase{"ProfileWithoutSel", "<profile/>", -1, {}},
-        ReadCase{"ProfileNotFirstTopLevelElement", "<x/><profile sel=\"2\"/>", 2, {}},
-        ReadCase{"FirstOfTwoProfileElements", "<profile sel=\"1\"><g/></profile><profile sel=\"2\"><g/><g/></profile>",
-                 1, {ProfileGroup{}}},
-        ReadCase{"MalformedSelConverted", "<profile sel=\" 1abc\"/>", 1, {}},
+        ReadCase{"ProfileNotFirstTopLevelElement", "<x/><profile sel=\"2\"><g/><g/><g/></profile>", 2,
+                 {ProfileGroup{}, ProfileGroup{}, ProfileGroup{}}},
+        ReadCase{"FirstOfTwoProfileElements",
+                 "<profile sel=\"1\"><g/><g/></profile><profile sel=\"2\"><g/><g/><g/></profile>", 1,
+                 {ProfileGroup{}, ProfileGroup{}}},
+        ReadCase{"MalformedSelConverted", "<profile sel=\" 1abc\"><g/><g/></profile>", 1,
+                 {ProfileGroup{}, ProfileGroup{}}},
         ReadCase{"ProfileWithoutChildren", "<profile sel=\"0\"><group id=\"3\" name=\"n\"/></profile>", 0,
                  {ProfileGroup{}}},
         ReadCase{"ParamWithOnlyRepeat", "<profile><group><param repeat=\"5\"/></group></profile>", -1,
@@ -303,11 +308,55 @@ TEST(ProfileReaderTest, LoadingAppends)
 TEST(ProfileReaderTest, ReadsTheGivenFileName)
 {
     TempDir dir;
-    writeFile(dir / "kbprofile.xml", "<profile sel=\"3\"/>");
+    writeFile(dir / "kbprofile.xml", "<profile sel=\"3\"><g/><g/><g/><g/></profile>");
     ProfileStore store = storeIn(dir);
     EXPECT_TRUE(loadProfileStore(store, kKeyboardProfileFileName));
     EXPECT_EQ(store.sel, 3);
 }
+
+struct SelectionCase {
+    const char* label;
+    const char* sel;
+    int groups;
+    int32_t loaded;
+};
+
+class OutOfRangeSelectionTest : public testing::TestWithParam<SelectionCase> {};
+
+// A selection that names no profile would make every assignment add one;
+// loading brings it into range once, and a save keeps it there.
+TEST_P(OutOfRangeSelectionTest, IsClampedOnceOnLoad)
+{
+    TempDir dir;
+    std::string xml = std::string("<profile sel=\"") + GetParam().sel + "\">";
+    for (int i = 0; i < GetParam().groups; ++i)
+        xml += "<group/>";
+    writeFile(profilePath(dir), xml + "</profile>");
+    ProfileStore store = storeIn(dir);
+    ASSERT_TRUE(loadProfileStore(store, kMouseProfileFileName));
+    EXPECT_EQ(store.sel, GetParam().loaded);
+    if (store.groups.empty())
+        appendProfileGroup(store);
+    for (int save = 0; save < 3; ++save) {
+        ASSERT_NE(selectedProfileGroup(store), nullptr);
+        ASSERT_TRUE(saveProfileStore(store));
+        ProfileStore again = storeIn(dir);
+        ASSERT_TRUE(loadProfileStore(again, kMouseProfileFileName));
+        EXPECT_EQ(again.groups.size(), std::max<std::size_t>(1, static_cast<std::size_t>(GetParam().groups)));
+        store = again;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, OutOfRangeSelectionTest,
+                         testing::Values(SelectionCase{"MinusTwo", "-2", 2, 0},
+                                         SelectionCase{"Lowest", "-2147483648", 2, 0},
+                                         SelectionCase{"PastTheEnd", "2", 2, 1},
+                                         SelectionCase{"Highest", "2147483647", 3, 2},
+                                         SelectionCase{"MinusTwoWithoutProfiles", "-2", 0, 0},
+                                         SelectionCase{"FiveWithoutProfiles", "5", 0, 0},
+                                         SelectionCase{"MinusOneStays", "-1", 2, -1},
+                                         SelectionCase{"InRangeStays", "1", 2, 1}),
+                         [](const testing::TestParamInfo<SelectionCase>& info) { return std::string(info.param.label); });
 
 TEST(ProfileReaderTest, MissingFileLeavesStoreAndPrintsNothing)
 {
@@ -334,8 +383,8 @@ TEST(ProfileReaderTest, MalformedFileLeavesStoreAndReportsParserError)
     testing::internal::CaptureStderr();
     EXPECT_FALSE(loadProfileStore(store, kMouseProfileFileName));
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "mousecfg: cannot read " + profilePath(dir).string() + ": " + parsed.description() + " at offset "
-                  + std::to_string(parsed.offset) + "\n");
+              programName() + ": cannot read " + profilePath(dir).string() + ": " + "line 1, column "
+                  + std::to_string(parsed.offset + 1) + ": " + parsed.description() + "\n");
     EXPECT_EQ(store.sel, 0);
     EXPECT_EQ(store.groups, (std::vector<ProfileGroup>{ProfileGroup{}}));
 }

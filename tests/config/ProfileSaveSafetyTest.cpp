@@ -4,6 +4,7 @@
 #include "ProfileTestSupport.h"
 #include "ScopedLimits.h"
 #include "TempDir.h"
+#include "config/ProgramName.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include <string>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -52,7 +54,7 @@ TEST_P(UnreadableProfileTest, FirstSaveKeepsUnreadableFileAside)
     testing::internal::CaptureStderr();
     EXPECT_FALSE(loadProfileStore(store, kMouseProfileFileName));
     const std::string message = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(message.rfind("mousecfg: cannot read " + profilePath(dir).string() + ": ", 0), 0u) << message;
+    EXPECT_EQ(message.rfind(programName() + ": cannot read " + profilePath(dir).string() + ": ", 0), 0u) << message;
 
     ASSERT_TRUE(saveProfileStore(store));
     EXPECT_EQ(readFile(asidePath(dir)), GetParam().contents);
@@ -181,10 +183,15 @@ TEST(ProfileSaveTest, MissingDirectoryFails)
 TEST(ProfileSaveTest, TemporaryLeftByKilledSaveIsCleanedUp)
 {
     TempDir dir;
-    writeFile(dir / "msprofile.xml.tmp", "<profile sel=\"0\"><gro");
+    const pid_t killed = ::fork();
+    if (killed == 0)
+        ::_exit(0);
+    ::waitpid(killed, nullptr, 0);
+    const fs::path left = dir / ("msprofile.xml.tmp." + std::to_string(killed) + ".x1Y2z3");
+    writeFile(left, "<profile sel=\"0\"><gro");
     ProfileStore store = storeIn(dir);
     ASSERT_TRUE(saveProfileStore(store));
-    EXPECT_FALSE(fs::exists(dir / "msprofile.xml.tmp"));
+    EXPECT_FALSE(fs::exists(left));
     EXPECT_EQ(readFile(profilePath(dir)), kEmptyStoreFile);
 }
 

@@ -68,11 +68,15 @@ bool FuzzResources::hasResource(std::wstring_view type, std::wstring_view name) 
     return resources_.contains(foldedKey(type, name));
 }
 
-std::optional<QByteArray> FuzzResources::readResource(std::wstring_view type, std::wstring_view name) const
+std::optional<QByteArray> FuzzResources::readResource(std::wstring_view type, std::wstring_view name,
+                                                      QString* failure) const
 {
     const auto it = resources_.constFind(foldedKey(type, name));
-    if (it == resources_.constEnd())
+    if (it == resources_.constEnd()) {
+        if (failure != nullptr)
+            *failure = QStringLiteral("no such resource");
         return std::nullopt;
+    }
     return *it;
 }
 

@@ -19,7 +19,8 @@ public:
     void clear() { resources_.clear(); }
 
     bool hasResource(std::wstring_view type, std::wstring_view name) const override;
-    std::optional<QByteArray> readResource(std::wstring_view type, std::wstring_view name) const override;
+    std::optional<QByteArray> readResource(std::wstring_view type, std::wstring_view name,
+                                           QString* failure = nullptr) const override;
     QString location(std::wstring_view type, std::wstring_view name) const override;
     std::vector<std::wstring> namesOfType(std::wstring_view type) const override;
 

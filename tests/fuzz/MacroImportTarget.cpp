@@ -1,6 +1,9 @@
 // A macro-group file the user imports into the macro editor: from another
 // machine, another version, or not a macro file at all. What reads must
 // join the library under names of its own and survive an export unchanged.
+// Naming must stay linear: the groups read are also imported many times
+// over into a library that already holds their names, which must finish
+// in a time no user would call a freeze.
 
 #include "FuzzCheck.h"
 #include "FuzzInput.h"
@@ -9,9 +12,37 @@
 
 #include "ui/MacroFile.h"
 
+#include <chrono>
 #include <set>
 #include <string>
 #include <vector>
+
+namespace {
+
+// Enough copies that a search per name that rescans the library would take
+// many seconds, while a linear one takes milliseconds.
+constexpr std::size_t kCopiedGroups = 20000;
+constexpr auto kImportLimit = std::chrono::seconds(3);
+
+void checkLargeImport(const std::vector<MacroGroup>& imported)
+{
+    if (imported.empty())
+        return;
+    std::vector<MacroGroup> many;
+    many.reserve(kCopiedGroups);
+    while (many.size() < kCopiedGroups)
+        many.push_back(MacroGroup{imported[many.size() % imported.size()].name, {}});
+    std::vector<MacroGroup> library = many;
+    const auto start = std::chrono::steady_clock::now();
+    appendImportedGroups(library, many);
+    fuzzRequire(std::chrono::steady_clock::now() - start < kImportLimit, "a large import finishes quickly");
+    std::set<std::wstring> names;
+    for (std::size_t i = kCopiedGroups; i < library.size(); ++i)
+        names.insert(library[i].name);
+    fuzzRequire(names.size() == kCopiedGroups, "every imported copy has a name of its own");
+}
+
+} // namespace
 
 FUZZ_TARGET(macro_import)
 {
@@ -40,4 +71,6 @@ FUZZ_TARGET(macro_import)
     std::vector<MacroGroup> again;
     fuzzRequire(readMacroFile(exported, again) == MacroFileResult::Ok, "an exported file reads");
     fuzzRequire(again == imported, "groups survive an export and import unchanged");
+
+    checkLargeImport(imported);
 }

@@ -72,6 +72,8 @@ FUZZ_TARGET(profile_file)
         return;
     }
     checkSelections(loaded);
+    fuzzRequire(loaded.groups.empty() || selectedProfileGroup(loaded) != nullptr,
+                "a loaded selection names one of the profiles, so an assignment adds none");
     for (const ProfileGroup& group : loaded.groups) {
         for (const RecordGroup& record : group.records)
             checkEncodes(record);

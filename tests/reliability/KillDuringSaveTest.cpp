@@ -81,7 +81,6 @@ TEST(KillDuringSaveTest, FileIsAlwaysOneWholeVersionThatLoads)
         ASSERT_TRUE(saveProfileStore(versions[i % 2].store));
     const auto saveTime = (Clock::now() - timingStart) / kTimingSaves;
     const fs::path file = profileFileOf(versions[0].store);
-    const fs::path temporary = temporaryFileOf(versions[0].store);
 
     const unsigned seed = std::random_device{}();
     std::mt19937 random(seed);
@@ -127,11 +126,12 @@ TEST(KillDuringSaveTest, FileIsAlwaysOneWholeVersionThatLoads)
         EXPECT_EQ(permissionBits(file), 0600u);
         (now == before ? unchanged : replaced) += 1;
 
-        if (fs::exists(temporary)) {
+        if (const std::vector<fs::path> left = temporaryFilesOf(versions[0].store); !left.empty()) {
             ++temporaryLeft;
-            EXPECT_EQ(permissionBits(temporary) & ~0600u, 0u) << "a temporary file open to others";
+            EXPECT_EQ(left.size(), 1u);
+            EXPECT_EQ(permissionBits(left.front()) & ~0600u, 0u) << "a temporary file open to others";
             ASSERT_TRUE(saveProfileStore(versions[now].store));
-            EXPECT_FALSE(fs::exists(temporary)) << "the next save left the temporary file";
+            EXPECT_TRUE(temporaryFilesOf(versions[0].store).empty()) << "the next save left the temporary file";
             EXPECT_EQ(readWholeFile(file), versions[now].bytes);
         }
         EXPECT_EQ(std::distance(fs::directory_iterator(scratch.path()), fs::directory_iterator()), 1)

@@ -51,9 +51,7 @@ std::filesystem::path profileFileOf(const ProfileStore& store)
     return store.directory / std::filesystem::path(pugi::as_utf8(store.fileName));
 }
 
-std::filesystem::path temporaryFileOf(const ProfileStore& store)
+std::vector<std::filesystem::path> temporaryFilesOf(const ProfileStore& store)
 {
-    std::filesystem::path temporary = profileFileOf(store);
-    temporary += kTemporarySuffix;
-    return temporary;
+    return temporaryFilesOf(profileFileOf(store));
 }

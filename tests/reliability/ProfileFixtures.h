@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 // A mouse profile store in `directory` whose file holds `macroCount` macros
 // of 60 steps in each of three profiles; `flavour` changes every name, so
@@ -17,4 +18,4 @@ ProfileStore emptyProfileStore(const std::filesystem::path& directory);
 std::filesystem::path profileFileOf(const ProfileStore& store);
 
 // The file's temporary companion, present while a save is under way.
-std::filesystem::path temporaryFileOf(const ProfileStore& store);
+std::vector<std::filesystem::path> temporaryFilesOf(const ProfileStore& store);

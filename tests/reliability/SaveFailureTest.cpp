@@ -135,7 +135,7 @@ std::string trySave(const SaveFailureCase& row, const fs::path& directory)
                          {"saved", saved ? "1" : "0"},
                          {"failure", failure},
                          {"intact", readWholeFile(profileFileOf(store)) == oldBytes ? "1" : "0"},
-                         {"temporary", fs::exists(temporaryFileOf(store)) ? "1" : "0"},
+                         {"temporary", temporaryFilesOf(store).empty() ? "0" : "1"},
                          {"entries", std::to_string(std::distance(fs::directory_iterator(directory),
                                                                   fs::directory_iterator()))}});
 }

@@ -77,7 +77,8 @@ TEST_F(Definitions, ProblemsAreReportedWithTheirLinesAndSkipped)
     EXPECT_TRUE(all.contains(QStringLiteral("skin.xml:3:"))) << all.toStdString();
     EXPECT_TRUE(all.contains(QStringLiteral("skin.xml:4:"))) << all.toStdString();
     EXPECT_TRUE(all.contains(QStringLiteral("skin.xml:5:"))) << all.toStdString();
-    EXPECT_EQ(app->skinPool().get(L"missing_image"), nullptr);
+    // An image that cannot be drawn shows as the placeholder.
+    EXPECT_EQ(app->skinPool().get(L"missing_image"), app->skinPool().get(SApplication::kPlaceholderSkinName));
     EXPECT_EQ(app->skinPool().get(L"unknown_kind"), nullptr);
 }
 

@@ -2,11 +2,14 @@
 
 #include "ui/widgets/DecimalList.h"
 
-#include <QString>
+#include "config/ProgramName.h"
+#include "config/Utf8Text.h"
+#include "config/XmlFile.h"
 
 #include <pugixml.hpp>
 
 #include <array>
+#include <cstdio>
 #include <cstdint>
 #include <string>
 
@@ -14,7 +17,7 @@ namespace {
 
 std::wstring wideText(const char* utf8)
 {
-    return QString::fromUtf8(utf8).toStdWString();
+    return wideFromUtf8(utf8);
 }
 
 } // namespace
@@ -58,7 +61,15 @@ CoordButtonItems readCoordItems(const pugi::xml_document& document)
 CoordButtonItems loadCoordsFile(const std::filesystem::path& path)
 {
     pugi::xml_document document;
-    if (!document.load_file(path.c_str(), pugi::parse_default, pugi::encoding_auto))
+    // The layout names the file, so a missing one is a fault of the package too.
+    switch (loadXmlFile(path, document, nullptr, kResourceFileLimit)) {
+    case XmlLoadResult::Loaded:
+        break;
+    case XmlLoadResult::Missing:
+        std::fprintf(stderr, "%s: cannot read %s: the file is missing\n", programName().c_str(), path.c_str());
         return {};
+    case XmlLoadResult::Unreadable:
+        return {};
+    }
     return readCoordItems(document);
 }

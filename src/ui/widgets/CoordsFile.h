@@ -18,7 +18,8 @@ using CoordButtonItems = std::map<std::int32_t, CoordButtonItem>;
 // of any element name. An item whose id repeats an earlier one replaces it.
 CoordButtonItems readCoordItems(const pugi::xml_document& document);
 
-// Loads a coords file; a file that cannot be read or parsed gives no items.
+// Loads a coords file; a file that cannot be read or parsed gives no items
+// (and one line on stderr saying why).
 CoordButtonItems loadCoordsFile(const std::filesystem::path& path);
 
 // "left,top,width,height" with spaces removed first, read like "%d,%d,%d,%d":

@@ -1,14 +1,18 @@
 #include "ui/widgets/CoordsFile.h"
 
+#include "config/ProgramName.h"
+
 #include <gtest/gtest.h>
 
 #include <pugixml.hpp>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -126,9 +130,50 @@ protected:
     std::filesystem::path directory;
 };
 
-TEST_F(LoadCoordsFile, MissingFileGivesNoItems)
+struct HostileCoords {
+    const char* label;
+    std::function<void(const std::filesystem::path&)> make;
+    const char* reason;
+};
+
+class HostileCoordsFiles : public LoadCoordsFile, public testing::WithParamInterface<HostileCoords> {};
+
+// The picture comes up without buttons at once, whatever stands at the
+// path, and stderr says which file and why.
+TEST_P(HostileCoordsFiles, GiveNoItemsAndSayWhy)
 {
-    EXPECT_TRUE(loadCoordsFile(directory / "absent.xml").empty());
+    const std::filesystem::path path = directory / "coords.xml";
+    GetParam().make(path);
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(loadCoordsFile(path).empty());
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              programName() + ": cannot read " + path.string() + ": " + GetParam().reason + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, HostileCoordsFiles,
+    testing::Values(
+        HostileCoords{"Missing", [](const std::filesystem::path&) {}, "the file is missing"},
+        HostileCoords{"Fifo", [](const std::filesystem::path& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); },
+                      "is a FIFO, not a regular file"},
+        HostileCoords{"LinkToDevZero",
+                      [](const std::filesystem::path& path) { std::filesystem::create_symlink("/dev/zero", path); },
+                      "is a device, not a regular file"},
+        HostileCoords{"Folder", [](const std::filesystem::path& path) { std::filesystem::create_directory(path); },
+                      "is a folder, not a regular file"},
+        HostileCoords{"OverLimit",
+                      [](const std::filesystem::path& path) {
+                          std::ofstream(path) << "<positions/>";
+                          std::filesystem::resize_file(path, (std::uintmax_t{32} << 20) + 1);
+                      },
+                      "is larger than the limit of 32 MiB"}),
+    [](const testing::TestParamInfo<HostileCoords>& info) { return std::string(info.param.label); });
+
+TEST_F(LoadCoordsFile, NamesThatAreNotUtf8AreKeptWhole)
+{
+    const CoordButtonItems items = loadCoordsFile(write("<positions><a id='4' name='Caf\xE9 button'/></positions>"));
+    ASSERT_TRUE(items.contains(4));
+    EXPECT_EQ(items.at(4).name, L"Caf\uFFFD button");
 }
 
 TEST_F(LoadCoordsFile, MalformedFileGivesNoItems)
