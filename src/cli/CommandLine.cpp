@@ -219,37 +219,6 @@ ParsedCommandLine parseAssign(const std::vector<std::string>& words, CliRequest 
 
 }  // namespace
 
-bool LightChange::changesColor() const
-{
-    for (const std::optional<RgbColor>& area : areas) {
-        if (area) {
-            return true;
-        }
-    }
-    return false;
-}
-
-void LightChange::applyTo(LightDat& light) const
-{
-    if (brightness) {
-        light.brightness = *brightness;
-    }
-    if (speed) {
-        light.speed = *speed;
-    }
-    if (colorIndex) {
-        light.color_index = *colorIndex;
-    }
-    if (direction) {
-        light.direction = *direction;
-    }
-    for (std::size_t area = 0; area < areas.size(); ++area) {
-        if (areas[area]) {
-            light.area_colors[area] = *areas[area];
-        }
-    }
-}
-
 std::optional<RgbColor> parseRgbColor(const std::string& text)
 {
     if (text.size() != 6) {

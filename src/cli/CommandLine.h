@@ -1,5 +1,6 @@
 #pragma once
 
+#include "frontend/LightChange.h"
 #include "shape/Records.h"
 
 #include <array>
@@ -25,18 +26,6 @@ enum class CliAction {
     FactoryReset,
 };
 
-// The fields of `set light`; absent ones stay as the mouse has them.
-struct LightChange {
-    std::optional<uint8_t> brightness;
-    std::optional<uint8_t> speed;
-    std::optional<int32_t> colorIndex;
-    std::optional<int32_t> direction;
-    std::array<std::optional<RgbColor>, LightDat::kAreaCount> areas;
-
-    bool changesColor() const;
-    void applyTo(LightDat& light) const;
-};
-
 enum class AssignmentKind {
     Key,          // a single key, by name or key code
     Macro,        // a macro file
@@ -59,7 +48,7 @@ struct CliRequest {
     CliAction action = CliAction::Help;
     int value = 0;    // SetMode, SetDpiStage, SetDpiLevel, SetEffect
     RgbColor color;   // SetDpiColor
-    LightChange light;
+    LightChange light;  // SetLight
     AssignmentRequest assignment;
 };
 

@@ -94,51 +94,38 @@ void loadProfileStores(const std::filesystem::path& directory)
     }
 }
 
-// The page's writes for one request; the members are quiet when it is called.
-void writeRequest(const CliRequest& request, const std::optional<AssignmentPlan>& plan, FrontEndMembers& members)
+// The front end's intent for one request; the members are quiet when it is called.
+void writeRequest(const CliRequest& request, const std::optional<AssignmentRecord>& assignment,
+                  FrontEndMembers& members)
 {
+    MouseFrontEnd& controls = members.controls;
     switch (request.action) {
     case CliAction::SetMode:
-        members.mode.setCurrentValue(request.value, 0, false, false);
+        controls.chooseMode(request.value);
         break;
     case CliAction::SetDpiStage:
-        members.dpiStage.setCurrentValue(request.value, 0, false, false);
+        controls.chooseDpiStage(request.value);
         break;
     case CliAction::SetDpiLevel:
-        if (DpiDat* dpi = members.dpi.tryAt(-1)) {
-            dpi->level = request.value;
-            members.dpi.notifyOthers(0, false);
-        }
+        controls.chooseDpiLevel(request.value);
         break;
     case CliAction::SetDpiColor:
-        if (DpiDat* dpi = members.dpi.tryAt(-1)) {
-            dpi->red = request.color.red;
-            dpi->green = request.color.green;
-            dpi->blue = request.color.blue;
-            dpi->reserved = 0xFF;  // the page keeps the colour's opacity there
-            members.dpi.notifyOthers(0, true);
-        }
+        // A colour given as RRGGBB is opaque.
+        controls.chooseStageColour(StageColour{request.color.red, request.color.green, request.color.blue, 255});
         break;
     case CliAction::SetEffect:
-        // As the effect combo box: param 1, with the self bit.
-        members.effectIndex.setCurrentValue(request.value, 1, true, false);
+        controls.chooseEffect(request.value);
         break;
     case CliAction::SetLight:
-        if (LightDat* light = members.light.tryAt(-1)) {
-            request.light.applyTo(*light);
-            members.light.notifyOthers(0, request.light.changesColor());
-        }
+        controls.changeLight(request.light);
         break;
     case CliAction::Assign:
-        if (plan) {
-            members.buttonAssignment.setCurrentValue(plan->record, plan->param, false, true);
+        if (assignment) {
+            controls.assignButton(workingProfile(mouseProfileStore()), *assignment);
         }
         break;
     case CliAction::FactoryReset:
-        if (int* restore = members.factoryRestore.tryAt(-1)) {
-            *restore = 1;
-            members.factoryRestore.notifyOthers(0, true);
-        }
+        controls.restoreFactorySettings();
         break;
     case CliAction::Help:
     case CliAction::Info:
@@ -148,7 +135,7 @@ void writeRequest(const CliRequest& request, const std::optional<AssignmentPlan>
 
 // Connects, carries out the request through the channels and waits for the
 // device logic to finish what it caused.
-int runConnected(const CliRequest& request, const std::optional<AssignmentPlan>& plan, const UsbInfo& configured,
+int runConnected(const CliRequest& request, const std::optional<AssignmentRecord>& assignment, const UsbInfo& configured,
                  std::ostream& out, std::ostream& err)
 {
     FrontEndMembers members;
@@ -162,10 +149,7 @@ int runConnected(const CliRequest& request, const std::optional<AssignmentPlan>&
                     "mouse not found (" + describeConfiguredMouse(configured) +
                         "): is it plugged in, and may this user open its hidraw node?");
     }
-    if (plan) {
-        recordAssignment(mouseProfileStore(), *plan);
-    }
-    writeRequest(request, plan, members);
+    writeRequest(request, assignment, members);
     if (!waitForDeviceLogic(kDeviceLogicLimit)) {
         return fail(err, kExitUnavailable, "the mouse did not finish answering in time");
     }
@@ -208,7 +192,7 @@ int runMouseCtl(const std::vector<std::string>& arguments, const std::filesystem
     loadDeviceConfig(config, directory);
     const UsbInfo configured = config.usbInfo.current();
 
-    std::optional<AssignmentPlan> plan;
+    std::optional<AssignmentRecord> assignment;
     if (request.action == CliAction::Assign) {
         MacroFile macro;
         if (request.assignment.kind == AssignmentKind::Macro) {
@@ -221,10 +205,10 @@ int runMouseCtl(const std::vector<std::string>& arguments, const std::filesystem
         const AssignmentPlanResult planned = planAssignment(request.assignment, loadButtonNames(directory),
                                                             elementsOf(config.funcKeys), elementsOf(config.combKeys),
                                                             macro);
-        if (!planned.plan) {
+        if (!planned.assignment) {
             return fail(err, kExitBadArguments, planned.error);
         }
-        plan = planned.plan;
+        assignment = planned.assignment;
     }
     loadProfileStores(directory);
 
@@ -232,5 +216,5 @@ int runMouseCtl(const std::vector<std::string>& arguments, const std::filesystem
     if (request.simulate) {
         simulated.emplace(configured);
     }
-    return runConnected(request, plan, configured, out, err);
+    return runConnected(request, assignment, configured, out, err);
 }

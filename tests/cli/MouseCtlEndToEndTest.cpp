@@ -225,7 +225,7 @@ TEST(MouseCtlAssign, ReplacesOnlyThatButtonsRecordAndKeepsTheRestOfTheProfile)
     ASSERT_EQ(after.groups[0].records.size(), 2u);
     EXPECT_EQ(after.groups[0].records[0], before.groups[0].records[1]);
     EXPECT_EQ(after.groups[0].records[1],
-              (RecordGroup{1, 2, 1, L"Right button", L"Right button", {MacroItem{226, 0, 0, L""}}}));
+              (RecordGroup{1, 2, 1, L"Mute", L"Mute", {MacroItem{226, 0, 0, L""}}}));
 }
 
 TEST(MouseCtlAssign, DefaultRestoresTheButtonAndDropsItsRecord)
@@ -289,8 +289,8 @@ TEST(MouseCtlAssign, ACombinationKeyPressesInOrderThenReleases)
               (RecordGroup{0,
                            3,
                            1,
-                           L"Left button",
-                           L"Left button",
+                           L"Copy",
+                           L"Copy",
                            {MacroItem{17, 0, 6, L""}, MacroItem{67, 0, 1, L""}, MacroItem{17, 1, 5, L""},
                             MacroItem{67, 1, 0, L""}}}));
 }

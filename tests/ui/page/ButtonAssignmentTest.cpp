@@ -4,7 +4,8 @@
 #include "FileText.h"
 #include "PageFixture.h"
 
-#include "ui/ButtonAssignment.h"
+#include "frontend/ButtonAssignment.h"
+#include "frontend/MouseTables.h"
 #include "ui/KeyboardHook.h"
 
 #include <fstream>
