@@ -20,6 +20,7 @@ struct Options {
     bool json = false;
     bool yes = false;
     bool help = false;
+    bool version = false;
     std::optional<std::filesystem::path> directory;
     std::vector<std::string> words;
 };
@@ -47,6 +48,8 @@ bool splitOptions(const std::vector<std::string>& arguments, Options& options, s
             options.yes = true;
         } else if (argument == "--help" || argument == "-h") {
             options.help = true;
+        } else if (argument == "--version") {
+            options.version = true;
         } else if (argument == "--dir") {
             if (i + 1 == arguments.size() || arguments[i + 1].empty()) {
                 error = "--dir needs a directory";
@@ -251,6 +254,10 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& arguments)
         request.action = CliAction::Help;
         return ParsedCommandLine{request, {}};
     }
+    if (options.version) {
+        request.action = CliAction::Version;
+        return ParsedCommandLine{request, {}};
+    }
     const std::vector<std::string>& words = options.words;
     if (words.empty()) {
         return failure("no command given");
@@ -313,7 +320,10 @@ std::string usageText()
            "\n"
            "options:\n"
            "  --simulate   use a simulated mouse instead of the real one\n"
-           "  --dir DIR    read config.xml and the profile files in DIR (default: beside mousectl)\n"
+           "  --dir DIR    read config.xml and the profile files in DIR (default: where mousecfg\n"
+           "               finds them: beside mousectl in a build tree or a portable copy; installed,\n"
+           "               config.xml in the data directory, profiles in $XDG_CONFIG_HOME/mousecfg)\n"
+           "  --version    print the version\n"
            "\n"
-           "exit status: 0 done, 1 the mouse is absent or a file could not be written, 2 bad arguments\n";
+           "exit status: 0 done, 1 the mouse or a file is unavailable or a write failed, 2 bad arguments\n";
 }

@@ -15,6 +15,7 @@
 // are resolved later.
 enum class CliAction {
     Help,
+    Version,
     Info,
     SetMode,
     SetDpiStage,

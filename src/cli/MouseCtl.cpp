@@ -8,13 +8,20 @@
 #include "cli/MacroFile.h"
 #include "config/DeviceConfig.h"
 #include "config/ProfileStore.h"
+#include "config/XmlFile.h"
 #include "hid/HidBackend.h"
 #include "mouse/MouseLogic.h"
 #include "sim/SimulatedHidBackend.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <thread>
+
+#ifndef MOUSECFG_VERSION
+#error "MOUSECFG_VERSION must be defined by the build"
+#endif
 
 namespace {
 
@@ -128,6 +135,7 @@ void writeRequest(const CliRequest& request, const std::optional<AssignmentRecor
         controls.restoreFactorySettings();
         break;
     case CliAction::Help:
+    case CliAction::Version:
     case CliAction::Info:
         break;
     }
@@ -160,36 +168,85 @@ int runConnected(const CliRequest& request, const std::optional<AssignmentRecord
     // The page saves after every assignment. After a factory reset the store
     // was reset in memory; saving it keeps a later run from bringing back the
     // assignments the mouse no longer has.
-    if ((request.action == CliAction::Assign || request.action == CliAction::FactoryReset) &&
-        !saveProfileStore(mouseProfileStore())) {
-        return fail(err, kExitUnavailable,
-                    "could not write " + (mouseProfileStore().directory / kMouseProfileFileName).string());
+    if (request.action == CliAction::Assign || request.action == CliAction::FactoryReset) {
+        ProfileStore& store = mouseProfileStore();
+        const std::filesystem::path path = store.directory / kMouseProfileFileName;
+        std::error_code error;
+        std::filesystem::create_directories(store.directory, error);
+        if (error) {
+            return fail(err, kExitUnavailable, "could not create " + store.directory.string() + ": " + error.message());
+        }
+        std::string failure;
+        if (!saveProfileStore(store, &failure)) {
+            return fail(err, kExitUnavailable, "could not write " + path.string() + ": " + failure);
+        }
     }
     return kExitDone;
 }
 
-}  // namespace
-
-int runMouseCtl(const std::vector<std::string>& arguments, const std::filesystem::path& defaultDirectory,
-                std::ostream& out, std::ostream& err)
+// Where the request's files are: one directory named by --dir, or the defaults.
+std::optional<AppDirectories> directoriesOf(const CliRequest& request, const DefaultDirectories& defaults,
+                                            std::ostream& err, int& status)
 {
-    const ParsedCommandLine parsed = parseCommandLine(arguments);
-    if (!parsed.request) {
-        return fail(err, kExitBadArguments, parsed.error + " (mousectl help lists the commands)");
+    if (request.directory) {
+        std::error_code error;
+        if (!std::filesystem::is_directory(*request.directory, error)) {
+            status = fail(err, kExitBadArguments, "no directory " + request.directory->string());
+            return std::nullopt;
+        }
+        return AppDirectories{*request.directory, *request.directory, false};
     }
-    const CliRequest& request = *parsed.request;
-    if (request.action == CliAction::Help) {
-        out << usageText();
-        return kExitDone;
+    if (!defaults.found) {
+        status = fail(err, kExitUnavailable, "resource package not found: " + defaults.searched);
     }
-    const std::filesystem::path directory = request.directory.value_or(defaultDirectory);
-    std::error_code error;
-    if (!std::filesystem::is_directory(directory, error)) {
-        return fail(err, kExitBadArguments, "no directory " + directory.string());
-    }
+    return defaults.found;
+}
 
-    DeviceConfig config;
+// Reads config.xml; none, with the cause told, when it is missing or unreadable.
+bool loadConfiguration(DeviceConfig& config, const std::filesystem::path& directory, std::ostream& err)
+{
+    const std::filesystem::path path = directory / kDeviceConfigFileName;
+    pugi::xml_document document;
+    std::string reason;
+    switch (loadXmlFile(path, document, &reason)) {
+    case XmlLoadResult::Missing:
+        fail(err, kExitUnavailable, "no configuration file " + path.string() + " (it names the mouse to use)");
+        return false;
+    case XmlLoadResult::Unreadable:
+        fail(err, kExitUnavailable, "cannot read the configuration file " + path.string() + ": " + reason);
+        return false;
+    case XmlLoadResult::Loaded:
+        break;
+    }
     loadDeviceConfig(config, directory);
+    return true;
+}
+
+// Ends a run whose results went to `out`: a failed write there is a failure.
+int finish(std::ostream& out, std::ostream& err, int status)
+{
+    errno = 0;
+    out.flush();
+    if (!out) {
+        const int cause = errno;
+        return fail(err, kExitUnavailable,
+                    std::string("could not write standard output") +
+                        (cause != 0 ? ": " + std::string(std::strerror(cause)) : std::string()));
+    }
+    return status;
+}
+
+int runRequest(const CliRequest& request, const DefaultDirectories& defaults, std::ostream& out, std::ostream& err)
+{
+    int status = kExitDone;
+    const std::optional<AppDirectories> directories = directoriesOf(request, defaults, err, status);
+    if (!directories) {
+        return status;
+    }
+    DeviceConfig config;
+    if (!loadConfiguration(config, directories->resourceDir, err)) {
+        return kExitUnavailable;
+    }
     const UsbInfo configured = config.usbInfo.current();
 
     std::optional<AssignmentRecord> assignment;
@@ -202,7 +259,7 @@ int runMouseCtl(const std::vector<std::string>& arguments, const std::filesystem
             }
             macro = std::move(read.macro);
         }
-        const AssignmentPlanResult planned = planAssignment(request.assignment, loadButtonNames(directory),
+        const AssignmentPlanResult planned = planAssignment(request.assignment, loadButtonNames(directories->resourceDir),
                                                             elementsOf(config.funcKeys), elementsOf(config.combKeys),
                                                             macro);
         if (!planned.assignment) {
@@ -210,11 +267,44 @@ int runMouseCtl(const std::vector<std::string>& arguments, const std::filesystem
         }
         assignment = planned.assignment;
     }
-    loadProfileStores(directory);
+    loadProfileStores(directories->profileDir);
 
     std::optional<SimulatedMouseSession> simulated;
     if (request.simulate) {
         simulated.emplace(configured);
     }
     return runConnected(request, assignment, configured, out, err);
+}
+
+}  // namespace
+
+DefaultDirectories findDefaultDirectories(const std::filesystem::path& executableDir,
+                                          const std::filesystem::path& installedDataDir,
+                                          const UserEnvironment& environment)
+{
+    DefaultDirectories defaults;
+    defaults.found = resolveAppDirectories(executableDir, installedDataDir, environment);
+    defaults.searched = "no \"" + std::string(kResourcePackageDirName) + "\" directory in " + executableDir.string() +
+                        " or in " + installedDataDir.lexically_normal().string() + " (--dir names another)";
+    return defaults;
+}
+
+int runMouseCtl(const std::vector<std::string>& arguments, const DefaultDirectories& defaults, std::ostream& out,
+                std::ostream& err)
+{
+    const ParsedCommandLine parsed = parseCommandLine(arguments);
+    if (!parsed.request) {
+        return fail(err, kExitBadArguments, parsed.error + " (mousectl help lists the commands)");
+    }
+    const CliRequest& request = *parsed.request;
+    switch (request.action) {
+    case CliAction::Help:
+        out << usageText();
+        return finish(out, err, kExitDone);
+    case CliAction::Version:
+        out << "mousectl " << MOUSECFG_VERSION << "\n";
+        return finish(out, err, kExitDone);
+    default:
+        return finish(out, err, runRequest(request, defaults, out, err));
+    }
 }

@@ -104,20 +104,16 @@ INSTANTIATE_TEST_SUITE_P(
                       BadArgumentsCase{"DirectoryAbsent", {"--dir", "/nonexistent/mousectl", "info"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(MouseCtlAbsentMouse, WithoutAMouseTheRunEndsWith1)
+TEST(MouseCtlAbsentMouse, WithoutTheConfiguredMouseTheRunEndsWith1)
 {
-    // No config.xml: nothing is configured, so no mouse is found, simulated or not.
-    AppDirectory directory({});
-    const RunResult simulated = directory.run({"--simulate", "info"});
-    const RunResult real = directory.run({"set", "mode", "1"});
+    // The configured mouse is not on this machine; no simulated one is asked for.
+    AppDirectory directory(kFixtures);
+    const RunResult result = directory.run({"set", "mode", "1"});
 
-    for (const RunResult& result : {simulated, real}) {
-        EXPECT_EQ(result.exitStatus, 1);
-        EXPECT_TRUE(result.out.empty());
-        EXPECT_EQ(result.err.rfind("mousectl: mouse not found", 0), 0u) << result.err;
-        EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
-    }
-    EXPECT_TRUE(hostRequests(directory.wire()).empty());
+    EXPECT_EQ(result.exitStatus, 1);
+    EXPECT_TRUE(result.out.empty());
+    EXPECT_EQ(result.err.rfind("mousectl: mouse not found (vendor 1a2b, product 3c4d", 0), 0u) << result.err;
+    EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
 }
 
 TEST(MouseCtlInfo, PrintsWhatTheConnectionReadFound)
