@@ -22,6 +22,7 @@ struct Options {
     bool help = false;
     bool version = false;
     std::optional<std::filesystem::path> directory;
+    std::optional<std::string> group;
     std::vector<std::string> words;
 };
 
@@ -56,6 +57,14 @@ bool splitOptions(const std::vector<std::string>& arguments, Options& options, s
                 return false;
             }
             options.directory = arguments[++i];
+        } else if (argument == "--group") {
+            if (i + 1 == arguments.size()) {
+                error = "--group needs a macro's name";
+                return false;
+            }
+            options.group = arguments[++i];
+        } else if (argument.starts_with("--group=")) {
+            options.group = argument.substr(8);
         } else if (argument.starts_with("--dir=")) {
             if (argument.size() == 6) {
                 error = "--dir needs a directory";
@@ -294,6 +303,12 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& arguments)
     if (parsed.request && options.yes && parsed.request->action != CliAction::FactoryReset) {
         return failure("--yes applies to factory-reset only");
     }
+    if (parsed.request && options.group) {
+        if (parsed.request->action != CliAction::Assign || parsed.request->assignment.kind != AssignmentKind::Macro) {
+            return failure("--group applies to assign BUTTON macro FILE only");
+        }
+        parsed.request->assignment.group = options.group;
+    }
     return parsed;
 }
 
@@ -311,8 +326,12 @@ std::string usageText()
            "  set light KEY=VALUE...        brightness=B speed=S (0 to 255) color=I (0 to 7)\n"
            "                                direction=D (0 or 1) area1=RRGGBB ... area4=RRGGBB\n"
            "  assign BUTTON key NAME|CODE   a single key (BUTTON 0 to 7)\n"
-           "  assign BUTTON macro FILE      a macro: <macro repeat=\"1\" name=\"...\"><item code=\"65\"\n"
-           "                                state=\"0\" delay=\"50\"/>...</macro>\n"
+           "  assign BUTTON macro FILE [--group NAME]\n"
+           "                                a macro file as the editor exports it: <macro><group\n"
+           "                                name=\"...\" repeat=\"1\"><item code=\"65\" state=\"0\"\n"
+           "                                delay=\"50\"/>...</group></macro>; --group names one of\n"
+           "                                several (a file of the form <macro name=... repeat=...>\n"
+           "                                <item .../></macro> is one macro)\n"
            "  assign BUTTON function NAME|INDEX   an entry of config.xml's function keys\n"
            "  assign BUTTON combo NAME|INDEX      an entry of config.xml's combination keys\n"
            "  assign BUTTON default         the button's own function\n"

@@ -40,6 +40,7 @@ struct AssignmentRequest {
     AssignmentKind kind = AssignmentKind::Default;
     int keyCode = 0;       // Key
     std::string argument;  // Macro: the file; FunctionKey, Combination: name or index
+    std::optional<std::string> group;  // Macro: the file's group to take (--group)
 };
 
 struct CliRequest {

@@ -253,7 +253,7 @@ int runRequest(const CliRequest& request, const DefaultDirectories& defaults, st
     if (request.action == CliAction::Assign) {
         MacroFile macro;
         if (request.assignment.kind == AssignmentKind::Macro) {
-            MacroFileResult read = readMacroFile(request.assignment.argument);
+            MacroFileResult read = readMacroFile(request.assignment.argument, request.assignment.group);
             if (!read.ok) {
                 return fail(err, kExitBadArguments, read.error);
             }

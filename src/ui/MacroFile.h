@@ -17,9 +17,11 @@ enum class MacroFileResult {
     Ok,
     Unreadable,    // missing, unreadable or not well-formed XML
     NotMacroFile,  // well-formed, but its root is not a "macro" element
+    BadContents,   // an item the mouse cannot take (frontend/MacroFileReader.h)
 };
 
-// Reads the groups of a macro file; `groups` is filled only on Ok.
+// Reads the groups of a macro file with mousectl's reader and checks (a
+// file of mousectl's one-macro form is one group); `groups` is filled only on Ok.
 MacroFileResult readMacroFile(const std::filesystem::path& path, std::vector<MacroGroup>& groups);
 
 // `name`, or "name (2)", "name (3)", ... : the first that no group of

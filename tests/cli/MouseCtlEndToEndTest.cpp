@@ -238,14 +238,24 @@ TEST(MouseCtlAssign, DefaultRestoresTheButtonAndDropsItsRecord)
     EXPECT_EQ(after.groups[0].records[0].code, 5);
 }
 
-// The run lasts until the last request of the download (the bind and the
-// status read) is through.
-TEST(MouseCtlAssign, AMacroFileIsDownloadedBoundAndRecorded)
-{
-    AppDirectory directory({"config.xml", "uires/coords/img_keyboard.xml", "copy-macro.xml"});
+struct MacroFileCase {
+    const char* name;
+    const char* fixture;
+    std::vector<std::string> options;
+};
 
-    const RunResult result =
-        directory.run({"--simulate", "assign", "2", "macro", (directory.path() / "copy-macro.xml").string()});
+class MouseCtlMacro : public ::testing::TestWithParam<MacroFileCase> {};
+
+// The run lasts until the last request of the download (the bind and the
+// status read) is through. The one-macro form and a group of a file the
+// editor exported give the same download and the same record.
+TEST_P(MouseCtlMacro, IsDownloadedBoundAndRecorded)
+{
+    AppDirectory directory({"config.xml", "uires/coords/img_keyboard.xml", GetParam().fixture});
+    std::vector<std::string> arguments{"--simulate", "assign", "2", "macro", (directory.path() / GetParam().fixture).string()};
+    arguments.insert(arguments.end(), GetParam().options.begin(), GetParam().options.end());
+
+    const RunResult result = directory.run(arguments);
 
     ASSERT_EQ(result.exitStatus, 0) << result.err;
     const std::vector<std::string> requests = requestsAfterConnecting(directory);
@@ -266,6 +276,11 @@ TEST(MouseCtlAssign, AMacroFileIsDownloadedBoundAndRecorded)
                                    {MacroItem{162, 0, 30, L"CtrlLeft"}, MacroItem{67, 0, 30, L"C"},
                                     MacroItem{67, 1, 30, L"C"}, MacroItem{162, 1, 0, L"CtrlLeft"}}}));
 }
+
+INSTANTIATE_TEST_SUITE_P(Files, MouseCtlMacro,
+                         ::testing::Values(MacroFileCase{"OneMacroForm", "copy-macro.xml", {}},
+                                           MacroFileCase{"ExportedGroup", "exported-macros.xml", {"--group", "copy"}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MouseCtlAssign, ACombinationKeyPressesInOrderThenReleases)
 {
