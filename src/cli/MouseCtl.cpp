@@ -7,6 +7,7 @@
 #include "cli/InfoReport.h"
 #include "cli/MacroFile.h"
 #include "config/DeviceConfig.h"
+#include "config/ProfileLock.h"
 #include "config/ProfileStore.h"
 #include "config/XmlFile.h"
 #include "hid/HidBackend.h"
@@ -176,8 +177,17 @@ int runConnected(const CliRequest& request, const std::optional<AssignmentRecord
         if (error) {
             return fail(err, kExitUnavailable, "could not create " + store.directory.string() + ": " + error.message());
         }
+        // Another writer may have saved since this run read the file: the
+        // change is made again on what the file holds now, under its lock.
+        const auto change = [&](ProfileStore& latest) {
+            if (assignment) {
+                recordButtonAssignment(workingProfile(latest), *assignment);
+            } else {
+                resetProfileStore(latest);
+            }
+        };
         std::string failure;
-        if (!saveProfileStore(store, &failure)) {
+        if (!updateProfileStore(store, change, &failure)) {
             return fail(err, kExitUnavailable, "could not write " + path.string() + ": " + failure);
         }
     }

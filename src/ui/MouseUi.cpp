@@ -1,6 +1,7 @@
 #include "ui/MouseUi.h"
 
 #include "config/ProfileFile.h"
+#include "config/ProfileLock.h"
 #include "shape/ShapeHook.h"
 #include "toolkit/Events.h"
 #include "toolkit/SComboBox.h"
@@ -470,19 +471,36 @@ int MouseUi::onCoordButton(int code, const CoordButtonItem& item, int phase, uns
             assignment = buildButtonAssignment(code, item.name, OwnFunctionChoice{});
         }
     }
+    const bool buttonChanged = result == IDOK || result == kDeleteResult;
     if (assignment) {
         controls_.assignButton(*profile, *assignment);
-    } else if (result == IDOK || result == kDeleteResult) {
+    } else if (buttonChanged) {
         removeButtonRecord(*profile, code);
     }
-    saveMouseProfile(store);
+    // mousectl may have saved the file since it was read: the editor's
+    // changes and this button's record go onto what the file holds now.
+    const ProfileGroup edited = *profile;
+    const auto position = static_cast<std::size_t>(profile - store.groups.data());
+    saveMouseProfile(store, [&edited, position, code, buttonChanged](ProfileStore& latest) {
+        // The profile the editor worked on, at its place in the file.
+        ProfileGroup& target = position < latest.groups.size() ? latest.groups[position] : *appendProfileGroup(latest);
+        target.param = edited.param;
+        target.macroSel = edited.macroSel;
+        target.macros = edited.macros;
+        if (buttonChanged) {
+            removeButtonRecord(target, code);
+            if (const RecordGroup* record = findButtonRecord(edited, code)) {
+                target.records.push_back(*record);
+            }
+        }
+    });
     return 0;
 }
 
-void MouseUi::saveMouseProfile(ProfileStore& store)
+void MouseUi::saveMouseProfile(ProfileStore& store, const std::function<void(ProfileStore&)>& change)
 {
     std::string failure;
-    if (saveProfileStore(store, &failure)) {
+    if (updateProfileStore(store, change, &failure)) {
         saveFailureTold_ = false;
         return;
     }

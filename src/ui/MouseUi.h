@@ -69,8 +69,9 @@ public:
     FactoryRestoreShape& factoryRestoreRequest() { return controls_.factoryRestore(); }
 
 private:
-    // Saves the mouse profile; the first failure after a good save is told with its reason.
-    void saveMouseProfile(ProfileStore& store);
+    // Applies `change` to what the mouse profile file holds now and saves it,
+    // under the file's lock; the first failure after a good save is told with its reason.
+    void saveMouseProfile(ProfileStore& store, const std::function<void(ProfileStore&)>& change);
     // Tells, once per process, that the profile file could not be read at start-up.
     void tellUnreadableProfile(ProfileStore& store);
     QString translate(const char* text) const;

@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
+#include <algorithm>
 
 namespace clitest {
 namespace {
@@ -127,6 +129,37 @@ INSTANTIATE_TEST_SUITE_P(Cases, ConfigurationFile,
                          testing::Values(ConfigCase{"Missing", nullptr, "no configuration file"},
                                          ConfigCase{"Malformed", "<usb vid=\"1A2B\"", "cannot read the configuration file"}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Two assignments started at once both end up in the profile file, round
+// after round: each writer changes what the file holds under its lock.
+TEST(MouseCtlWriters, TwoAtOnceKeepBothRecords)
+{
+    constexpr int kRounds = 20;
+    for (int round = 0; round < kRounds; ++round) {
+        AppDirectory directory({"config.xml", "uires/coords/img_keyboard.xml"});
+        RunResult results[2];
+        std::thread writers[2] = {
+            std::thread([&] { results[0] = directory.run({"--simulate", "assign", "1", "key", "A"}); }),
+            std::thread([&] { results[1] = directory.run({"--simulate", "assign", "4", "key", "B"}); }),
+        };
+        for (std::thread& writer : writers) {
+            writer.join();
+        }
+        ASSERT_EQ(results[0].exitStatus, 0) << "round " << round << ": " << results[0].err;
+        ASSERT_EQ(results[1].exitStatus, 0) << "round " << round << ": " << results[1].err;
+        ProfileStore store;
+        store.directory = directory.path();
+        store.fileName = kMouseProfileFileName;
+        ASSERT_TRUE(loadProfileStore(store, kMouseProfileFileName)) << "round " << round;
+        ASSERT_EQ(store.groups.size(), 1u) << "round " << round;
+        std::vector<int32_t> buttons;
+        for (const RecordGroup& record : store.groups[0].records) {
+            buttons.push_back(record.code);
+        }
+        std::ranges::sort(buttons);
+        ASSERT_EQ(buttons, (std::vector<int32_t>{1, 4})) << "round " << round;
+    }
+}
 
 TEST(MouseCtlOutput, VersionIsPrinted)
 {
