@@ -285,6 +285,12 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& arguments)
         parsed = parseSet(words, request);
     } else if (command == "assign") {
         parsed = parseAssign(words, request);
+    } else if (command == "doctor") {
+        if (words.size() != 1) {
+            return failure("doctor takes no arguments");
+        }
+        request.action = CliAction::Doctor;
+        parsed = ParsedCommandLine{request, {}};
     } else if (command == "factory-reset") {
         if (words.size() != 1) {
             return failure("factory-reset takes no arguments");
@@ -336,6 +342,8 @@ std::string usageText()
            "  assign BUTTON combo NAME|INDEX      an entry of config.xml's combination keys\n"
            "  assign BUTTON default         the button's own function\n"
            "  factory-reset --yes           restore the mouse's factory settings\n"
+           "  doctor                        why the mouse cannot be used: its interfaces and nodes,\n"
+           "                                access, the udev rule, and the command that fixes it\n"
            "\n"
            "options:\n"
            "  --simulate   use a simulated mouse instead of the real one\n"

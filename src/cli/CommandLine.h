@@ -25,6 +25,7 @@ enum class CliAction {
     SetLight,
     Assign,
     FactoryReset,
+    Doctor,
 };
 
 enum class AssignmentKind {

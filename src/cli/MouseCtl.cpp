@@ -3,6 +3,7 @@
 #include "cli/Assignment.h"
 #include "cli/ButtonNames.h"
 #include "cli/CommandLine.h"
+#include "cli/Doctor.h"
 #include "cli/FrontEndMembers.h"
 #include "cli/InfoReport.h"
 #include "cli/MacroFile.h"
@@ -138,6 +139,7 @@ void writeRequest(const CliRequest& request, const std::optional<AssignmentRecor
     case CliAction::Help:
     case CliAction::Version:
     case CliAction::Info:
+    case CliAction::Doctor:
         break;
     }
 }
@@ -258,6 +260,15 @@ int runRequest(const CliRequest& request, const DefaultDirectories& defaults, st
         return kExitUnavailable;
     }
     const UsbInfo configured = config.usbInfo.current();
+    if (request.action == CliAction::Doctor) {
+        std::optional<SimulatedMouseSession> simulated;
+        if (request.simulate) {
+            simulated.emplace(configured);
+        }
+        const DoctorReport report = diagnose(gatherDoctorFacts(configured, DoctorPlaces{}));
+        out << report.text;
+        return report.healthy ? kExitDone : kExitUnavailable;
+    }
 
     std::optional<AssignmentRecord> assignment;
     if (request.action == CliAction::Assign) {
