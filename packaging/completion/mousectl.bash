@@ -6,7 +6,7 @@ _mousectl()
     local cur prev words cword
     _init_completion -n = || return
 
-    local options="--simulate --dir --help"
+    local options="--simulate --dir --version --help"
     # The words before the cursor without the options (and --dir's folder).
     local -a args=()
     local i
@@ -33,7 +33,7 @@ _mousectl()
             if [[ $cur == -* ]]; then
                 COMPREPLY=($(compgen -W "$options" -- "$cur"))
             else
-                COMPREPLY=($(compgen -W "info set assign factory-reset" -- "$cur"))
+                COMPREPLY=($(compgen -W "info set assign factory-reset doctor" -- "$cur"))
             fi
             ;;
         info)
@@ -51,6 +51,10 @@ _mousectl()
             fi
             ;;
         assign)
+            if [[ $cur == -* ]]; then
+                COMPREPLY=($(compgen -W "--group" -- "$cur"))
+                return
+            fi
             case ${#args[@]} in
                 1) COMPREPLY=($(compgen -W "0 1 2 3 4 5 6 7" -- "$cur")) ;;
                 2) COMPREPLY=($(compgen -W "key macro function combo default" -- "$cur")) ;;

@@ -3,6 +3,7 @@
 #include "app/AppCommands.h"
 #include "app/ConnectionStatus.h"
 #include "app/SShellNotifyIcon.h"
+#include "frontend/MouseTables.h"
 #include "hid/HidDiscovery.h"
 #include "shape/ShapeHook.h"
 #include "toolkit/SApplication.h"
@@ -12,7 +13,7 @@
 
 #include <QSocketNotifier>
 
-#include <array>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -23,7 +24,6 @@ constexpr wchar_t kStatusLineName[] = L"text_connection";
 constexpr wchar_t kVersionName[] = L"statever";
 
 // DPI of each level a stage can have.
-constexpr std::array<int, 13> kDpiValues = {500, 750, 1000, 1200, 1600, 2000, 2400, 3000, 3200, 3500, 4000, 4500, 4800};
 
 template <class T>
 const T* deliveredElement(const T* data, uint32_t length, uint32_t index)
@@ -83,8 +83,8 @@ void CMainDlg::onInitDialog()
     // reaches the listener, whatever the notification worker's timing.
     connectionState_.bind(this, &CMainDlg::onConnectionChanged, false);
     versionText_.bind(this, &CMainDlg::onVersionChanged, false);
-    mode_.bind(this, &CMainDlg::onModeChanged, false);
-    dpi_.bind(this, &CMainDlg::onDpiChanged, false);
+    tray_.mode().bind(this, &CMainDlg::onModeChanged, false);
+    tray_.dpi().bind(this, &CMainDlg::onDpiChanged, false);
     showConnectionStatus(0);
     logic_.onDeviceChange(false, std::wstring());
 }
@@ -191,10 +191,10 @@ void CMainDlg::showMoreMenu()
 
 void CMainDlg::selectMode(int mode)
 {
-    if (!isConnected() || mode_.tryAt(-1) == nullptr) {
+    if (!isConnected() || tray_.mode().tryAt(-1) == nullptr) {
         return;
     }
-    mode_.setCurrentValue(mode, 0, false, false);
+    tray_.chooseMode(mode);
     updateTray();
 }
 
@@ -291,15 +291,15 @@ void CMainDlg::updateTray()
     if (tray == nullptr) {
         return;
     }
-    const int* mode = mode_.tryAt(-1);
-    const DpiDat* dpi = dpi_.tryAt(-1);
+    const int* mode = tray_.mode().tryAt(-1);
+    const DpiDat* dpi = tray_.dpi().tryAt(-1);
     QString state;
     std::vector<int> checked;
     if (isConnected() && mode != nullptr && *mode >= 0 && *mode < kTrayModeCount) {
         checked.push_back(static_cast<int>(kCommandSelectModeFirst) + *mode);
-        const bool knownLevel = dpi != nullptr && dpi->level >= 0 && static_cast<size_t>(dpi->level) < kDpiValues.size();
+        const std::optional<int> dpiValue = dpi != nullptr ? dpiValueOfLevel(dpi->level) : std::nullopt;
         state = namedText(L"tray_tip_mode").arg(*mode + 1);
-        state = state.arg(knownLevel ? QString::number(kDpiValues[static_cast<size_t>(dpi->level)]) : QStringLiteral("?"));
+        state = state.arg(dpiValue ? QString::number(*dpiValue) : QStringLiteral("?"));
     } else {
         state = namedText(connectionStatusStringName(status_));
     }

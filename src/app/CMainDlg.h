@@ -4,6 +4,7 @@
 #include "mouse/MouseLogic.h"
 #include "shape/Channels.h"
 #include "toolkit/SHostWnd.h"
+#include "frontend/MouseFrontEnd.h"
 #include "ui/MouseUi.h"
 
 #include <QPoint>
@@ -77,9 +78,8 @@ private:
     MouseLogic logic_;
     ConnectionStateShape connectionState_;
     VersionTextShape versionText_;
-    // Beyond the page's own: the tray shows and switches the mode and shows the DPI.
-    ModeShape mode_;
-    DpiShape dpi_;
+    // The tray's own front end: it switches the mode, and its values show the mode and DPI.
+    MouseFrontEnd tray_;
     UsbInfoShape usbInfo_;
 
     Options options_;

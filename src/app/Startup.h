@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/AppDirectories.h"
+#include "config/AppDirectories.h"
 #include "app/CMainDlg.h"
 #include "app/SingleInstance.h"
 #include "config/DeviceConfig.h"

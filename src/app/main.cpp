@@ -1,4 +1,4 @@
-#include "app/AppDirectories.h"
+#include "config/AppDirectories.h"
 #include "app/CommandLine.h"
 #include "app/DisplayCheck.h"
 #include "app/SimulatedMouseSession.h"

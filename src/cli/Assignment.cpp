@@ -2,22 +2,15 @@
 
 #include "config/Utf8Text.h"
 
-#include "cli/KeyNames.h"
 #include "cli/NumberArgument.h"
-#include "config/ProfileStore.h"
 
 #include <pugixml.hpp>
 
 #include <algorithm>
 #include <cwctype>
+#include <variant>
 
 namespace {
-
-// Profile page values of each kind.
-constexpr int kMacroPage = 0;
-constexpr int kSingleKeyPage = 1;
-constexpr int kFunctionKeyPage = 2;
-constexpr int kCombinationKeyPage = 3;
 
 bool equalIgnoringCase(std::wstring_view left, std::wstring_view right)
 {
@@ -42,15 +35,31 @@ AssignmentPlanResult failure(std::string message)
     return AssignmentPlanResult{std::nullopt, std::move(message)};
 }
 
-RecordGroup recordFor(const AssignmentRequest& request, int page, const std::wstring& name)
+// The choice a request names, or the reason it names none.
+std::variant<ButtonChoice, std::string> choiceOf(const AssignmentRequest& request,
+                                                 const std::vector<MacroFuncKey>& functionKeys,
+                                                 const std::vector<MacroCombKey>& combinationKeys,
+                                                 const MacroFile& macro)
 {
-    RecordGroup record;
-    record.code = request.button;
-    record.page = page;
-    record.repeat = 1;
-    record.name = name;
-    record.group = name;
-    return record;
+    switch (request.kind) {
+    case AssignmentKind::Default:
+        return OwnFunctionChoice{};
+    case AssignmentKind::Key:
+        return SingleKeyChoice{request.keyCode};
+    case AssignmentKind::Macro:
+        return MacroChoice{macro.name, macro.repeat, macro.items};
+    case AssignmentKind::FunctionKey:
+        if (const MacroFuncKey* entry = findEntry(functionKeys, request.argument)) {
+            return FunctionKeyChoice{*entry};
+        }
+        return "config.xml lists no function key '" + request.argument + "'";
+    case AssignmentKind::Combination:
+        if (const MacroCombKey* entry = findEntry(combinationKeys, request.argument)) {
+            return CombinationChoice{*entry};
+        }
+        return "config.xml lists no combination key '" + request.argument + "'";
+    }
+    return std::string("unknown assignment");
 }
 
 }  // namespace
@@ -59,65 +68,16 @@ AssignmentPlanResult planAssignment(const AssignmentRequest& request, const std:
                                     const std::vector<MacroFuncKey>& functionKeys,
                                     const std::vector<MacroCombKey>& combinationKeys, const MacroFile& macro)
 {
+    const auto choice = choiceOf(request, functionKeys, combinationKeys, macro);
+    if (const auto* reason = std::get_if<std::string>(&choice)) {
+        return failure(*reason);
+    }
     const auto named = buttonNames.find(request.button);
     const std::wstring buttonName = named != buttonNames.end() ? named->second : std::wstring();
-    switch (request.kind) {
-    case AssignmentKind::Default:
-        return AssignmentPlanResult{AssignmentPlan{recordFor(request, kMacroPage, L""), kRestoreDefaultParam, false}, {}};
-    case AssignmentKind::Key: {
-        RecordGroup record = recordFor(request, kSingleKeyPage, keyNameOf(request.keyCode).value_or(L""));
-        record.items.push_back(MacroItem{request.keyCode, 0, 0, L""});
-        return AssignmentPlanResult{AssignmentPlan{record, kSingleKeyParam, true}, {}};
+    std::optional<AssignmentRecord> assignment =
+        buildButtonAssignment(request.button, buttonName, std::get<ButtonChoice>(choice));
+    if (!assignment) {
+        return failure("combination key '" + request.argument + "' has no keys in config.xml");
     }
-    case AssignmentKind::Macro: {
-        RecordGroup record = recordFor(request, kMacroPage, buttonName);
-        record.repeat = macro.repeat;
-        record.group = macro.name;
-        record.items = macro.items;
-        return AssignmentPlanResult{AssignmentPlan{record, kMacroParam, true}, {}};
-    }
-    case AssignmentKind::FunctionKey: {
-        const MacroFuncKey* entry = findEntry(functionKeys, request.argument);
-        if (entry == nullptr) {
-            return failure("config.xml lists no function key '" + request.argument + "'");
-        }
-        RecordGroup record = recordFor(request, kFunctionKeyPage, buttonName);
-        record.items.push_back(MacroItem{entry->code, 0, 0, L""});
-        return AssignmentPlanResult{AssignmentPlan{record, kFunctionKeyParam, true}, {}};
-    }
-    case AssignmentKind::Combination: {
-        const MacroCombKey* entry = findEntry(combinationKeys, request.argument);
-        if (entry == nullptr) {
-            return failure("config.xml lists no combination key '" + request.argument + "'");
-        }
-        if (entry->keys.empty()) {
-            return failure("combination key '" + request.argument + "' has no keys in config.xml");
-        }
-        RecordGroup record = recordFor(request, kCombinationKeyPage, buttonName);
-        for (const CombKeyStep& step : entry->keys) {
-            record.items.push_back(MacroItem{step.code, 0, step.delay + 1, L""});
-        }
-        for (const CombKeyStep& step : entry->keys) {
-            record.items.push_back(MacroItem{step.code, 1, step.delay, L""});
-        }
-        return AssignmentPlanResult{AssignmentPlan{record, kCombinationKeyParam, true}, {}};
-    }
-    }
-    return failure("unknown assignment");
-}
-
-void recordAssignment(ProfileStore& store, const AssignmentPlan& plan)
-{
-    ProfileGroup* profile = selectedProfileGroup(store);
-    if (profile == nullptr) {
-        profile = appendProfileGroup(store);
-    }
-    std::vector<RecordGroup>& records = profile->records;
-    const auto old = std::ranges::find_if(records, [&](const RecordGroup& record) { return record.code == plan.record.code; });
-    if (old != records.end()) {
-        records.erase(old);
-    }
-    if (plan.recorded) {
-        records.push_back(plan.record);
-    }
+    return AssignmentPlanResult{std::move(assignment), {}};
 }

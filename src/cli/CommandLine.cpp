@@ -20,7 +20,9 @@ struct Options {
     bool json = false;
     bool yes = false;
     bool help = false;
+    bool version = false;
     std::optional<std::filesystem::path> directory;
+    std::optional<std::string> group;
     std::vector<std::string> words;
 };
 
@@ -47,12 +49,22 @@ bool splitOptions(const std::vector<std::string>& arguments, Options& options, s
             options.yes = true;
         } else if (argument == "--help" || argument == "-h") {
             options.help = true;
+        } else if (argument == "--version") {
+            options.version = true;
         } else if (argument == "--dir") {
             if (i + 1 == arguments.size() || arguments[i + 1].empty()) {
                 error = "--dir needs a directory";
                 return false;
             }
             options.directory = arguments[++i];
+        } else if (argument == "--group") {
+            if (i + 1 == arguments.size()) {
+                error = "--group needs a macro's name";
+                return false;
+            }
+            options.group = arguments[++i];
+        } else if (argument.starts_with("--group=")) {
+            options.group = argument.substr(8);
         } else if (argument.starts_with("--dir=")) {
             if (argument.size() == 6) {
                 error = "--dir needs a directory";
@@ -219,37 +231,6 @@ ParsedCommandLine parseAssign(const std::vector<std::string>& words, CliRequest 
 
 }  // namespace
 
-bool LightChange::changesColor() const
-{
-    for (const std::optional<RgbColor>& area : areas) {
-        if (area) {
-            return true;
-        }
-    }
-    return false;
-}
-
-void LightChange::applyTo(LightDat& light) const
-{
-    if (brightness) {
-        light.brightness = *brightness;
-    }
-    if (speed) {
-        light.speed = *speed;
-    }
-    if (colorIndex) {
-        light.color_index = *colorIndex;
-    }
-    if (direction) {
-        light.direction = *direction;
-    }
-    for (std::size_t area = 0; area < areas.size(); ++area) {
-        if (areas[area]) {
-            light.area_colors[area] = *areas[area];
-        }
-    }
-}
-
 std::optional<RgbColor> parseRgbColor(const std::string& text)
 {
     if (text.size() != 6) {
@@ -282,6 +263,10 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& arguments)
         request.action = CliAction::Help;
         return ParsedCommandLine{request, {}};
     }
+    if (options.version) {
+        request.action = CliAction::Version;
+        return ParsedCommandLine{request, {}};
+    }
     const std::vector<std::string>& words = options.words;
     if (words.empty()) {
         return failure("no command given");
@@ -300,6 +285,12 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& arguments)
         parsed = parseSet(words, request);
     } else if (command == "assign") {
         parsed = parseAssign(words, request);
+    } else if (command == "doctor") {
+        if (words.size() != 1) {
+            return failure("doctor takes no arguments");
+        }
+        request.action = CliAction::Doctor;
+        parsed = ParsedCommandLine{request, {}};
     } else if (command == "factory-reset") {
         if (words.size() != 1) {
             return failure("factory-reset takes no arguments");
@@ -318,6 +309,12 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& arguments)
     if (parsed.request && options.yes && parsed.request->action != CliAction::FactoryReset) {
         return failure("--yes applies to factory-reset only");
     }
+    if (parsed.request && options.group) {
+        if (parsed.request->action != CliAction::Assign || parsed.request->assignment.kind != AssignmentKind::Macro) {
+            return failure("--group applies to assign BUTTON macro FILE only");
+        }
+        parsed.request->assignment.group = options.group;
+    }
     return parsed;
 }
 
@@ -335,16 +332,25 @@ std::string usageText()
            "  set light KEY=VALUE...        brightness=B speed=S (0 to 255) color=I (0 to 7)\n"
            "                                direction=D (0 or 1) area1=RRGGBB ... area4=RRGGBB\n"
            "  assign BUTTON key NAME|CODE   a single key (BUTTON 0 to 7)\n"
-           "  assign BUTTON macro FILE      a macro: <macro repeat=\"1\" name=\"...\"><item code=\"65\"\n"
-           "                                state=\"0\" delay=\"50\"/>...</macro>\n"
+           "  assign BUTTON macro FILE [--group NAME]\n"
+           "                                a macro file as the editor exports it: <macro><group\n"
+           "                                name=\"...\" repeat=\"1\"><item code=\"65\" state=\"0\"\n"
+           "                                delay=\"50\"/>...</group></macro>; --group names one of\n"
+           "                                several (a file of the form <macro name=... repeat=...>\n"
+           "                                <item .../></macro> is one macro)\n"
            "  assign BUTTON function NAME|INDEX   an entry of config.xml's function keys\n"
            "  assign BUTTON combo NAME|INDEX      an entry of config.xml's combination keys\n"
            "  assign BUTTON default         the button's own function\n"
            "  factory-reset --yes           restore the mouse's factory settings\n"
+           "  doctor                        why the mouse cannot be used: its interfaces and nodes,\n"
+           "                                access, the udev rule, and the command that fixes it\n"
            "\n"
            "options:\n"
            "  --simulate   use a simulated mouse instead of the real one\n"
-           "  --dir DIR    read config.xml and the profile files in DIR (default: beside mousectl)\n"
+           "  --dir DIR    read config.xml and the profile files in DIR (default: where mousecfg\n"
+           "               finds them: beside mousectl in a build tree or a portable copy; installed,\n"
+           "               config.xml in the data directory, profiles in $XDG_CONFIG_HOME/mousecfg)\n"
+           "  --version    print the version\n"
            "\n"
-           "exit status: 0 done, 1 the mouse is absent or a file could not be written, 2 bad arguments\n";
+           "exit status: 0 done, 1 the mouse or a file is unavailable or a write failed, 2 bad arguments\n";
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "frontend/LightChange.h"
 #include "shape/Records.h"
 
 #include <array>
@@ -14,6 +15,7 @@
 // are resolved later.
 enum class CliAction {
     Help,
+    Version,
     Info,
     SetMode,
     SetDpiStage,
@@ -23,18 +25,7 @@ enum class CliAction {
     SetLight,
     Assign,
     FactoryReset,
-};
-
-// The fields of `set light`; absent ones stay as the mouse has them.
-struct LightChange {
-    std::optional<uint8_t> brightness;
-    std::optional<uint8_t> speed;
-    std::optional<int32_t> colorIndex;
-    std::optional<int32_t> direction;
-    std::array<std::optional<RgbColor>, LightDat::kAreaCount> areas;
-
-    bool changesColor() const;
-    void applyTo(LightDat& light) const;
+    Doctor,
 };
 
 enum class AssignmentKind {
@@ -50,6 +41,7 @@ struct AssignmentRequest {
     AssignmentKind kind = AssignmentKind::Default;
     int keyCode = 0;       // Key
     std::string argument;  // Macro: the file; FunctionKey, Combination: name or index
+    std::optional<std::string> group;  // Macro: the file's group to take (--group)
 };
 
 struct CliRequest {
@@ -59,7 +51,7 @@ struct CliRequest {
     CliAction action = CliAction::Help;
     int value = 0;    // SetMode, SetDpiStage, SetDpiLevel, SetEffect
     RgbColor color;   // SetDpiColor
-    LightChange light;
+    LightChange light;  // SetLight
     AssignmentRequest assignment;
 };
 

@@ -1,22 +1,17 @@
 #pragma once
 
+#include "frontend/MouseFrontEnd.h"
 #include "shape/Channels.h"
 
 #include <chrono>
 
-// The values mousectl holds, and nothing else: those of the settings page
-// and the main window's connection state and version text. It writes them
-// as the page's widgets do; the device logic does the rest.
+// The values mousectl holds, and nothing else: the front end's, the status
+// bytes and configured key lists of the settings page, and the main window's
+// connection state and version text. Changes go through `controls`; the
+// device logic does the rest.
 struct FrontEndMembers {
-    ButtonAssignmentShape buttonAssignment;
+    MouseFrontEnd controls;
     StatusBytesShape statusBytes;
-    ModeShape mode;
-    LightEffectIndexShape effectIndex;
-    DpiStageShape dpiStage;
-    LightShape light;
-    DpiShape dpi;
-    DpiBrightnessShape dpiBrightness;
-    FactoryRestoreShape factoryRestore;
     FuncKeyListShape funcKeys;
     CombKeyListShape combKeys;
     ConnectionStateShape connectionState;

@@ -3,6 +3,7 @@
 #include "config/Utf8Text.h"
 
 #include "cli/FrontEndMembers.h"
+#include "frontend/MouseTables.h"
 
 #include <pugixml.hpp>
 
@@ -74,23 +75,15 @@ MouseInfo readMouseInfo(const FrontEndMembers& members)
     MouseInfo info;
     info.connected = currentOr(members.connectionState, 0) == 1;
     info.versionText = currentOr(members.versionText, L"");
-    info.mode = currentOr(members.mode, 0);
-    info.effect = currentOr(members.effectIndex, 0);
-    info.dpiStage = currentOr(members.dpiStage, 0);
-    info.dpi = currentOr(members.dpi, DpiDat{});
-    info.light = currentOr(members.light, LightDat{});
+    info.mode = currentOr(members.controls.mode(), 0);
+    info.effect = currentOr(members.controls.effectIndex(), 0);
+    info.dpiStage = currentOr(members.controls.dpiStage(), 0);
+    info.dpi = currentOr(members.controls.dpi(), DpiDat{});
+    info.light = currentOr(members.controls.light(), LightDat{});
     if (const uint8_t* status = members.statusBytes.data()) {
         info.status.assign(status, status + members.statusBytes.length());
     }
     return info;
-}
-
-std::optional<int> dpiValueOfLevel(int level)
-{
-    if (level < 0 || static_cast<std::size_t>(level) >= kDpiValueTable.size()) {
-        return std::nullopt;
-    }
-    return kDpiValueTable[static_cast<std::size_t>(level)];
 }
 
 std::string formatInfoText(const MouseInfo& info)

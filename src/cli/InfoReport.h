@@ -10,10 +10,6 @@
 
 struct FrontEndMembers;
 
-// DPI of each level of a stage, as the settings page shows it.
-inline constexpr std::array<int, 13> kDpiValueTable{500, 750, 1000, 1200, 1600, 2000, 2400,
-                                                    3000, 3200, 3500, 4000, 4500, 4800};
-
 // What `mousectl info` reports, as the front end's values hold it.
 struct MouseInfo {
     bool connected = false;
@@ -27,9 +23,6 @@ struct MouseInfo {
 };
 
 MouseInfo readMouseInfo(const FrontEndMembers& members);
-
-// DPI value of a level, none outside the table.
-std::optional<int> dpiValueOfLevel(int level);
 
 // One "name: value" line per item, newline-terminated.
 std::string formatInfoText(const MouseInfo& info);

@@ -3,18 +3,15 @@
 #include "shape/Records.h"
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
-// A macro read from a file in the profile file's item format:
-//     <macro name="copy" repeat="1">
-//         <item code="162" state="0" delay="30" name="CtrlLeft"/>
-//         ...
-//     </macro>
-// The top-level element may have any name; each child element is one item.
+// The macro mousectl gives a button: one group of a macro file (the format
+// the editor exports, frontend/MacroFileReader.h).
 struct MacroFile {
-    std::wstring name;  // "name" of the top-level element, empty when absent
-    int32_t repeat = 1; // "repeat", 0 to 255
+    std::wstring name;
+    int32_t repeat = 1;
     std::vector<MacroItem> items;
 };
 
@@ -24,7 +21,7 @@ struct MacroFileResult {
     std::string error;  // one line, when not ok
 };
 
-// Reads and checks the file: at least one and at most 60 items, each with a
-// key code, state 0 (press) or 1 (release) and a delay of 0 or more
-// milliseconds. An item without "name" takes the key table's name.
-MacroFileResult readMacroFile(const std::filesystem::path& path);
+// Reads the file with the editor's checks and takes the group named `group`
+// (exactly), or the file's only group when `group` is none. The group needs
+// one to 60 items, as many as the mouse keeps.
+MacroFileResult readMacroFile(const std::filesystem::path& path, const std::optional<std::string>& group = std::nullopt);

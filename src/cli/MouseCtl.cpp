@@ -3,19 +3,28 @@
 #include "cli/Assignment.h"
 #include "cli/ButtonNames.h"
 #include "cli/CommandLine.h"
+#include "cli/Doctor.h"
 #include "cli/FrontEndMembers.h"
 #include "cli/InfoReport.h"
 #include "cli/MacroFile.h"
 #include "config/DeviceConfig.h"
 #include "config/ProfileFile.h"
+#include "config/ProfileLock.h"
 #include "config/ProfileStore.h"
+#include "config/XmlFile.h"
 #include "hid/HidBackend.h"
 #include "mouse/MouseLogic.h"
 #include "sim/SimulatedHidBackend.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <thread>
+
+#ifndef MOUSECFG_VERSION
+#error "MOUSECFG_VERSION must be defined by the build"
+#endif
 
 namespace {
 
@@ -95,61 +104,50 @@ void loadProfileStores(const std::filesystem::path& directory)
     }
 }
 
-// The page's writes for one request; the members are quiet when it is called.
-void writeRequest(const CliRequest& request, const std::optional<AssignmentPlan>& plan, FrontEndMembers& members)
+// The front end's intent for one request; the members are quiet when it is called.
+void writeRequest(const CliRequest& request, const std::optional<AssignmentRecord>& assignment,
+                  FrontEndMembers& members)
 {
+    MouseFrontEnd& controls = members.controls;
     switch (request.action) {
     case CliAction::SetMode:
-        members.mode.setCurrentValue(request.value, 0, false, false);
+        controls.chooseMode(request.value);
         break;
     case CliAction::SetDpiStage:
-        members.dpiStage.setCurrentValue(request.value, 0, false, false);
+        controls.chooseDpiStage(request.value);
         break;
     case CliAction::SetDpiLevel:
-        if (DpiDat* dpi = members.dpi.tryAt(-1)) {
-            dpi->level = request.value;
-            members.dpi.notifyOthers(0, false);
-        }
+        controls.chooseDpiLevel(request.value);
         break;
     case CliAction::SetDpiColor:
-        if (DpiDat* dpi = members.dpi.tryAt(-1)) {
-            dpi->red = request.color.red;
-            dpi->green = request.color.green;
-            dpi->blue = request.color.blue;
-            dpi->reserved = 0xFF;  // the page keeps the colour's opacity there
-            members.dpi.notifyOthers(0, true);
-        }
+        // A colour given as RRGGBB is opaque.
+        controls.chooseStageColour(StageColour{request.color.red, request.color.green, request.color.blue, 255});
         break;
     case CliAction::SetEffect:
-        // As the effect combo box: param 1, with the self bit.
-        members.effectIndex.setCurrentValue(request.value, 1, true, false);
+        controls.chooseEffect(request.value);
         break;
     case CliAction::SetLight:
-        if (LightDat* light = members.light.tryAt(-1)) {
-            request.light.applyTo(*light);
-            members.light.notifyOthers(0, request.light.changesColor());
-        }
+        controls.changeLight(request.light);
         break;
     case CliAction::Assign:
-        if (plan) {
-            members.buttonAssignment.setCurrentValue(plan->record, plan->param, false, true);
+        if (assignment) {
+            controls.assignButton(workingProfile(mouseProfileStore()), *assignment);
         }
         break;
     case CliAction::FactoryReset:
-        if (int* restore = members.factoryRestore.tryAt(-1)) {
-            *restore = 1;
-            members.factoryRestore.notifyOthers(0, true);
-        }
+        controls.restoreFactorySettings();
         break;
     case CliAction::Help:
+    case CliAction::Version:
     case CliAction::Info:
+    case CliAction::Doctor:
         break;
     }
 }
 
 // Connects, carries out the request through the channels and waits for the
 // device logic to finish what it caused.
-int runConnected(const CliRequest& request, const std::optional<AssignmentPlan>& plan, const UsbInfo& configured,
+int runConnected(const CliRequest& request, const std::optional<AssignmentRecord>& assignment, const UsbInfo& configured,
                  std::ostream& out, std::ostream& err)
 {
     FrontEndMembers members;
@@ -163,10 +161,7 @@ int runConnected(const CliRequest& request, const std::optional<AssignmentPlan>&
                     "mouse not found (" + describeConfiguredMouse(configured) +
                         "): is it plugged in, and may this user open its hidraw node?");
     }
-    if (plan) {
-        recordAssignment(mouseProfileStore(), *plan);
-    }
-    writeRequest(request, plan, members);
+    writeRequest(request, assignment, members);
     if (!waitForDeviceLogic(kDeviceLogicLimit)) {
         return fail(err, kExitUnavailable, "the mouse did not finish answering in time");
     }
@@ -179,68 +174,165 @@ int runConnected(const CliRequest& request, const std::optional<AssignmentPlan>&
     // assignments the mouse no longer has.
     if (request.action == CliAction::Assign || request.action == CliAction::FactoryReset) {
         ProfileStore& store = mouseProfileStore();
+        const std::filesystem::path path = profileFilePath(store, store.fileName);
+        std::error_code error;
+        std::filesystem::create_directories(store.directory, error);
+        if (error) {
+            return fail(err, kExitUnavailable, "could not create " + store.directory.string() + ": " + error.message());
+        }
+        // Another writer may have saved since this run read the file: the
+        // change is made again on what the file holds now, under its lock.
+        const auto change = [&](ProfileStore& latest) {
+            if (assignment) {
+                recordButtonAssignment(workingProfile(latest), *assignment);
+            } else {
+                resetProfileStore(latest);
+            }
+        };
         std::string failure;
-        const bool saved = saveProfileStore(store, &failure);
+        const bool saved = updateProfileStore(store, change, &failure);
         if (!store.keptAsideAs.empty()) {
-            err << "mousectl: the unreadable profile " << profileFilePath(store, store.fileName).string()
-                << " was kept as " << store.keptAsideAs.string() << "\n";
+            err << "mousectl: the unreadable profile " << path.string() << " was kept as "
+                << store.keptAsideAs.string() << "\n";
             store.keptAsideAs.clear();
         }
         if (!saved) {
-            return fail(err, kExitUnavailable,
-                        "could not write " + profileFilePath(store, store.fileName).string() + ": " + failure);
+            return fail(err, kExitUnavailable, "could not write " + path.string() + ": " + failure);
         }
     }
     return kExitDone;
 }
 
+// Where the request's files are: one directory named by --dir, or the defaults.
+std::optional<AppDirectories> directoriesOf(const CliRequest& request, const DefaultDirectories& defaults,
+                                            std::ostream& err, int& status)
+{
+    if (request.directory) {
+        std::error_code error;
+        if (!std::filesystem::is_directory(*request.directory, error)) {
+            status = fail(err, kExitBadArguments, "no directory " + request.directory->string());
+            return std::nullopt;
+        }
+        return AppDirectories{*request.directory, *request.directory, false};
+    }
+    if (!defaults.found) {
+        status = fail(err, kExitUnavailable, "resource package not found: " + defaults.searched);
+    }
+    return defaults.found;
+}
+
+// Reads config.xml; none, with the cause told, when it is missing or unreadable.
+bool loadConfiguration(DeviceConfig& config, const std::filesystem::path& directory, std::ostream& err)
+{
+    const std::filesystem::path path = directory / kDeviceConfigFileName;
+    pugi::xml_document document;
+    std::string reason;
+    switch (loadXmlFile(path, document, &reason)) {
+    case XmlLoadResult::Missing:
+        fail(err, kExitUnavailable, "no configuration file " + path.string() + " (it names the mouse to use)");
+        return false;
+    case XmlLoadResult::Unreadable:
+        fail(err, kExitUnavailable, "cannot read the configuration file " + path.string() + ": " + reason);
+        return false;
+    case XmlLoadResult::Loaded:
+        break;
+    }
+    loadDeviceConfig(config, directory);
+    return true;
+}
+
+// Ends a run whose results went to `out`: a failed write there is a failure.
+int finish(std::ostream& out, std::ostream& err, int status)
+{
+    errno = 0;
+    out.flush();
+    if (!out) {
+        const int cause = errno;
+        return fail(err, kExitUnavailable,
+                    std::string("could not write standard output") +
+                        (cause != 0 ? ": " + std::string(std::strerror(cause)) : std::string()));
+    }
+    return status;
+}
+
+int runRequest(const CliRequest& request, const DefaultDirectories& defaults, std::ostream& out, std::ostream& err)
+{
+    int status = kExitDone;
+    const std::optional<AppDirectories> directories = directoriesOf(request, defaults, err, status);
+    if (!directories) {
+        return status;
+    }
+    DeviceConfig config;
+    if (!loadConfiguration(config, directories->resourceDir, err)) {
+        return kExitUnavailable;
+    }
+    const UsbInfo configured = config.usbInfo.current();
+    if (request.action == CliAction::Doctor) {
+        std::optional<SimulatedMouseSession> simulated;
+        if (request.simulate) {
+            simulated.emplace(configured);
+        }
+        const DoctorReport report = diagnose(gatherDoctorFacts(configured, DoctorPlaces{}));
+        out << report.text;
+        return report.healthy ? kExitDone : kExitUnavailable;
+    }
+
+    std::optional<AssignmentRecord> assignment;
+    if (request.action == CliAction::Assign) {
+        MacroFile macro;
+        if (request.assignment.kind == AssignmentKind::Macro) {
+            MacroFileResult read = readMacroFile(request.assignment.argument, request.assignment.group);
+            if (!read.ok) {
+                return fail(err, kExitBadArguments, read.error);
+            }
+            macro = std::move(read.macro);
+        }
+        const AssignmentPlanResult planned = planAssignment(request.assignment, loadButtonNames(directories->resourceDir),
+                                                            elementsOf(config.funcKeys), elementsOf(config.combKeys),
+                                                            macro);
+        if (!planned.assignment) {
+            return fail(err, kExitBadArguments, planned.error);
+        }
+        assignment = planned.assignment;
+    }
+    loadProfileStores(directories->profileDir);
+
+    std::optional<SimulatedMouseSession> simulated;
+    if (request.simulate) {
+        simulated.emplace(configured);
+    }
+    return runConnected(request, assignment, configured, out, err);
+}
+
 }  // namespace
 
-int runMouseCtl(const std::vector<std::string>& arguments, const std::filesystem::path& defaultDirectory,
-                std::ostream& out, std::ostream& err)
+DefaultDirectories findDefaultDirectories(const std::filesystem::path& executableDir,
+                                          const std::filesystem::path& installedDataDir,
+                                          const UserEnvironment& environment)
+{
+    DefaultDirectories defaults;
+    defaults.found = resolveAppDirectories(executableDir, installedDataDir, environment);
+    defaults.searched = "no \"" + std::string(kResourcePackageDirName) + "\" directory in " + executableDir.string() +
+                        " or in " + installedDataDir.lexically_normal().string() + " (--dir names another)";
+    return defaults;
+}
+
+int runMouseCtl(const std::vector<std::string>& arguments, const DefaultDirectories& defaults, std::ostream& out,
+                std::ostream& err)
 {
     const ParsedCommandLine parsed = parseCommandLine(arguments);
     if (!parsed.request) {
         return fail(err, kExitBadArguments, parsed.error + " (mousectl help lists the commands)");
     }
     const CliRequest& request = *parsed.request;
-    if (request.action == CliAction::Help) {
+    switch (request.action) {
+    case CliAction::Help:
         out << usageText();
-        return kExitDone;
+        return finish(out, err, kExitDone);
+    case CliAction::Version:
+        out << "mousectl " << MOUSECFG_VERSION << "\n";
+        return finish(out, err, kExitDone);
+    default:
+        return finish(out, err, runRequest(request, defaults, out, err));
     }
-    const std::filesystem::path directory = request.directory.value_or(defaultDirectory);
-    std::error_code error;
-    if (!std::filesystem::is_directory(directory, error)) {
-        return fail(err, kExitBadArguments, "no directory " + directory.string());
-    }
-
-    DeviceConfig config;
-    loadDeviceConfig(config, directory);
-    const UsbInfo configured = config.usbInfo.current();
-
-    std::optional<AssignmentPlan> plan;
-    if (request.action == CliAction::Assign) {
-        MacroFile macro;
-        if (request.assignment.kind == AssignmentKind::Macro) {
-            MacroFileResult read = readMacroFile(request.assignment.argument);
-            if (!read.ok) {
-                return fail(err, kExitBadArguments, read.error);
-            }
-            macro = std::move(read.macro);
-        }
-        const AssignmentPlanResult planned = planAssignment(request.assignment, loadButtonNames(directory),
-                                                            elementsOf(config.funcKeys), elementsOf(config.combKeys),
-                                                            macro);
-        if (!planned.plan) {
-            return fail(err, kExitBadArguments, planned.error);
-        }
-        plan = planned.plan;
-    }
-    loadProfileStores(directory);
-
-    std::optional<SimulatedMouseSession> simulated;
-    if (request.simulate) {
-        simulated.emplace(configured);
-    }
-    return runConnected(request, plan, configured, out, err);
 }

@@ -1,17 +1,34 @@
 #pragma once
 
+#include "config/AppDirectories.h"
+
 #include <filesystem>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
 // Exit statuses of mousectl.
 inline constexpr int kExitDone = 0;
-inline constexpr int kExitUnavailable = 1;  // the mouse is absent, or a file could not be written
+inline constexpr int kExitUnavailable = 1;  // the mouse or a file is unavailable, or a write failed
 inline constexpr int kExitBadArguments = 2;
 
-// Runs mousectl with the arguments after the program name. The application
-// directory (config.xml, the profile files) is `--dir` or else
-// `defaultDirectory`. Results go to `out`, one-line errors to `err`.
-int runMouseCtl(const std::vector<std::string>& arguments, const std::filesystem::path& defaultDirectory,
-                std::ostream& out, std::ostream& err);
+// Where mousectl's files are when `--dir` names no directory: what the rule
+// mousecfg follows makes of mousectl's own place, or none, with `searched`
+// telling where it looked.
+struct DefaultDirectories {
+    std::optional<AppDirectories> found;
+    std::string searched;
+};
+
+// The rule of mousecfg for an executable in `executableDir` whose installed
+// data directory is `installedDataDir`.
+DefaultDirectories findDefaultDirectories(const std::filesystem::path& executableDir,
+                                          const std::filesystem::path& installedDataDir,
+                                          const UserEnvironment& environment);
+
+// Runs mousectl with the arguments after the program name. config.xml and
+// the profile files are in `--dir`, or else where `defaults` says. Results go
+// to `out`, one-line errors naming their cause to `err`.
+int runMouseCtl(const std::vector<std::string>& arguments, const DefaultDirectories& defaults, std::ostream& out,
+                std::ostream& err);

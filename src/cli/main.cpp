@@ -1,17 +1,18 @@
 #include "cli/MouseCtl.h"
 
-#include <filesystem>
 #include <iostream>
 #include <string>
-#include <system_error>
 #include <vector>
+
+#ifndef MOUSECFG_INSTALLED_DATA_DIR
+#error "MOUSECFG_INSTALLED_DATA_DIR must be defined by the build"
+#endif
 
 int main(int argc, char** argv)
 {
-    // config.xml and the profile files lie beside the executable by default.
-    std::error_code error;
-    const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
-    const std::filesystem::path directory = error ? std::filesystem::current_path() : executable.parent_path();
+    const std::filesystem::path executableDir = executableDirectory();
+    const DefaultDirectories defaults =
+        findDefaultDirectories(executableDir, executableDir / MOUSECFG_INSTALLED_DATA_DIR, currentUserEnvironment());
     const std::vector<std::string> arguments(argv + 1, argv + argc);
-    return runMouseCtl(arguments, directory, std::cout, std::cerr);
+    return runMouseCtl(arguments, defaults, std::cout, std::cerr);
 }

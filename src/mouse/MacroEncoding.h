@@ -16,6 +16,9 @@ enum class MacroKeyMode {
     Untranslated,     // the code's own low byte
 };
 
+// The longest delay the timing byte holds, in milliseconds; longer ones are cut to it.
+inline constexpr int kMacroDelayLimit = 30999;
+
 // Bits 0-6 of the timing byte (unit and count) for a delay in milliseconds,
 // rounded to the nearest step of the unit that fits; at most 31 s.
 std::uint8_t encodeMacroDelay(int delay);

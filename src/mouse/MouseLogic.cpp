@@ -3,6 +3,7 @@
 #include "config/ProfileStore.h"
 #include "hid/HidPath.h"
 #include "hid/HidPathParser.h"
+#include "shape/ButtonAssignmentKind.h"
 #include "shape/ShapeException.h"
 
 #include <chrono>
@@ -22,15 +23,6 @@ constexpr auto kPauseAfterButtonRequest = 20ms;
 constexpr auto kPauseAfterFirstMacroHalf = 100ms;
 
 constexpr int kMacroHalfCount = 2 * kMacroSlotCount;
-
-// What a button assignment's param asks for.
-enum AssignmentKind : int {
-    kRestoreDefault = 0,
-    kMacro = 1,
-    kSingleKey = 2,
-    kFunctionKey = 3,
-    kCombinationKey = 4,
-};
 
 // The delivered current element, or none when the delivery has no element there.
 template <class T>
@@ -461,19 +453,19 @@ void MouseLogic::onButtonAssignment(int, const RecordGroup* data, uint32_t lengt
         return;
     }
     switch (param) {
-    case kRestoreDefault:
+    case kAssignOwnFunction:
         assignButtonFunction(*group, MacroKeyMode::TranslateToUsage, true);
         break;
-    case kMacro:
+    case kAssignMacro:
         downloadMacro(*group, MacroKeyMode::TranslateToUsage);
         break;
-    case kSingleKey:
+    case kAssignSingleKey:
         assignButtonFunction(*group, MacroKeyMode::TranslateToUsage, false);
         break;
-    case kFunctionKey:
+    case kAssignFunctionKey:
         assignButtonFunction(*group, MacroKeyMode::Untranslated, false);
         break;
-    case kCombinationKey:
+    case kAssignCombinationKey:
         downloadMacro(*group, MacroKeyMode::Untranslated);
         break;
     default:

@@ -243,11 +243,6 @@ intptr_t SHostWnd::defaultMessage(unsigned msg, uintptr_t wParam, intptr_t lPara
             break;
         }
         return 0;
-    case WM_SHAPE_DELIVERY:
-        if (lParam != 0) {
-            deliverPosted(std::unique_ptr<PostedDelivery>(reinterpret_cast<PostedDelivery*>(lParam)));
-        }
-        return 0;
     default:
         return 0;
     }
@@ -260,9 +255,14 @@ bool SHostWnd::event(QEvent* event)
     }
     auto* posted = static_cast<PostedMessageEvent*>(event);
     if (posted->record) {
-        // A window that is gone takes no deliveries; the record is freed with the event.
+        // A window that is gone takes no deliveries; the record is freed with
+        // the event. The handler is told of the delivery; the record itself
+        // stays typed and goes straight to its callback.
         if (isWindow()) {
-            sendMessage(WM_SHAPE_DELIVERY, 0, reinterpret_cast<intptr_t>(posted->record.release()));
+            sendMessage(WM_SHAPE_DELIVERY);
+            if (isWindow()) {
+                deliverPosted(std::move(posted->record));
+            }
         }
     } else {
         sendMessage(posted->msg, posted->wParam, posted->lParam);

@@ -24,10 +24,10 @@ class SWindow;
 //   WM_DESTROY        tears the widget tree down; for the main window the
 //                     message loop ends
 //   WM_SYSCOMMAND     SC_MINIMIZE, SC_MAXIMIZE, SC_RESTORE
-//   WM_SHAPE_DELIVERY (0x1400) hands lParam's PostedDelivery to deliverPosted
 //   others            nothing, result 0
-// A handler that takes WM_SHAPE_DELIVERY owns the record in lParam and must
-// pass it on: deliverPosted(std::unique_ptr<PostedDelivery>(reinterpret_cast<PostedDelivery*>(lParam))).
+// WM_SHAPE_DELIVERY (0x1400, no parameters) tells the handler that a posted
+// data-model delivery is about to run; the delivery itself travels in its
+// typed event and runs whatever the handler returns.
 // The window system's close button arrives as WM_CLOSE.
 //
 // Events. Widget events that the widget's own subscribers leave come to

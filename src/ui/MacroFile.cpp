@@ -2,22 +2,18 @@
 
 #include <pugixml.hpp>
 
-#include <algorithm>
 #include <cstdint>
 
 #include "config/AtomicFile.h"
-#include "config/BoundedFile.h"
-#include "config/TextToInt.h"
 #include "config/UniqueNames.h"
 #include "config/Utf8Text.h"
-#include "config/XmlFile.h"
+#include "frontend/MacroFileReader.h"
 
 namespace {
 
 constexpr char kRootElement[] = "macro";
 constexpr char kGroupElement[] = "group";
 constexpr char kItemElement[] = "item";
-constexpr int kDecimal = 10;
 
 class StringWriter : public pugi::xml_writer {
 public:
@@ -28,13 +24,6 @@ public:
 void addUnsigned(pugi::xml_node& node, const char* name, int32_t value)
 {
     node.append_attribute(name).set_value(static_cast<unsigned int>(static_cast<uint32_t>(value)));
-}
-
-// Codes, states and delays are written unsigned; reading them back the same
-// way gives the original signed value.
-int32_t readUnsigned(const pugi::xml_node& node, const char* name)
-{
-    return static_cast<int32_t>(textToULong(wideFromUtf8(node.attribute(name).value()), kDecimal));
 }
 
 }  // namespace
@@ -61,34 +50,24 @@ bool writeMacroFile(const std::filesystem::path& path, const std::vector<MacroGr
 
 MacroFileResult readMacroFile(const std::filesystem::path& path, std::vector<MacroGroup>& groups, std::string* reason)
 {
-    const FileReadResult file = readRegularFile(path, kUserFileLimit);
-    std::string failure = file.reason;
-    pugi::xml_document document;
-    if (file.status != FileReadStatus::Read || !parseXmlText(file.contents, document, failure)) {
-        if (reason != nullptr) {
-            *reason = std::move(failure);
-        }
+    MacroFileRead read = readMacroFileGroups(path);
+    if (reason != nullptr) {
+        *reason = read.cause;
+    }
+    switch (read.problem) {
+    case MacroFileProblem::Unreadable:
         return MacroFileResult::Unreadable;
-    }
-    const pugi::xml_node root = document.document_element();
-    if (std::string_view(root.name()) != kRootElement) {
+    case MacroFileProblem::NotMacroFile:
         return MacroFileResult::NotMacroFile;
+    case MacroFileProblem::BadContents:
+        return MacroFileResult::BadContents;
+    case MacroFileProblem::None:
+        break;
     }
-    std::vector<MacroGroup> read;
-    for (const pugi::xml_node& groupNode : root.children(kGroupElement)) {
-        MacroGroup group;
-        group.name = wideFromUtf8(groupNode.attribute("name").value());
-        for (const pugi::xml_node& itemNode : groupNode.children(kItemElement)) {
-            MacroItem item;
-            item.code = readUnsigned(itemNode, "code");
-            item.state = readUnsigned(itemNode, "state");
-            item.delay = readUnsigned(itemNode, "delay");
-            item.name = wideFromUtf8(itemNode.attribute("name").value());
-            group.items.push_back(std::move(item));
-        }
-        read.push_back(std::move(group));
+    groups.clear();
+    for (MacroFileGroup& group : read.groups) {
+        groups.push_back(MacroGroup{std::move(group.name), std::move(group.items)});
     }
-    groups = std::move(read);
     return MacroFileResult::Ok;
 }
 

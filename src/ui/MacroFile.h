@@ -19,10 +19,12 @@ enum class MacroFileResult {
     Ok,
     Unreadable,    // missing, not a regular file, too large, unreadable or not well-formed XML
     NotMacroFile,  // well-formed, but its root is not a "macro" element
+    BadContents,   // an item the mouse cannot take (frontend/MacroFileReader.h)
 };
 
-// Reads the groups of a macro file; `groups` is filled only on Ok. For an
-// unreadable file `reason`, when given, says why.
+// Reads the groups of a macro file with mousectl's reader and checks (a
+// file of mousectl's one-macro form is one group); `groups` is filled only on
+// Ok. For a file that cannot be used `reason`, when given, says why.
 MacroFileResult readMacroFile(const std::filesystem::path& path, std::vector<MacroGroup>& groups,
                               std::string* reason = nullptr);
 

@@ -582,6 +582,13 @@ void MacroRecordDlg::importGroups()
         SMessageBox(this, translated(QStringLiteral("This file is not a macro file; nothing was imported.")).toStdWString(),
                     translated(QStringLiteral("Import")).toStdWString(), MB_OK | MB_ICONWARNING);
         return;
+    case MacroFileResult::BadContents:
+        SMessageBox(this,
+                    translated(QStringLiteral("The macro file %1 holds a step the mouse cannot take (%2); nothing was imported."))
+                        .arg(QString::fromStdString(path.string()), QString::fromStdString(reason))
+                        .toStdWString(),
+                    translated(QStringLiteral("Import")).toStdWString(), MB_OK | MB_ICONWARNING);
+        return;
     }
     appendImportedGroups(profile_.macros, imported);
     groupAdapter_.notifyDataSetChanged();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "config/ProfileStore.h"
+#include "frontend/MouseTables.h"
 #include "shape/Channels.h"
 #include "toolkit/SHostDialog.h"
 #include "ui/IOnMacroGroupClickedListener.h"
@@ -33,10 +34,10 @@ public:
     static constexpr int kDeleteResult = 65576;  // "btnDelete": restore the button's default
 
     // Assignment pages of the tab control.
-    static constexpr int kPageMacro = 0;
-    static constexpr int kPageSingleKey = 1;
-    static constexpr int kPageFunctionKey = 2;
-    static constexpr int kPageCombinationKey = 3;
+    static constexpr int kPageMacro = ::kPageMacro;
+    static constexpr int kPageSingleKey = ::kPageSingleKey;
+    static constexpr int kPageFunctionKey = ::kPageFunctionKey;
+    static constexpr int kPageCombinationKey = ::kPageCombinationKey;
 
     // Delay modes.
     static constexpr int kDelayRecorded = 0;

@@ -1,6 +1,7 @@
 #include "ui/MouseUi.h"
 
 #include "config/ProfileFile.h"
+#include "config/ProfileLock.h"
 #include "shape/ShapeHook.h"
 #include "toolkit/Events.h"
 #include "toolkit/SComboBox.h"
@@ -9,7 +10,8 @@
 #include "toolkit/SSliderBar.h"
 #include "toolkit/SWindow.h"
 #include "toolkit/WindowMessages.h"
-#include "ui/ButtonAssignment.h"
+#include "frontend/MouseTables.h"
+#include "ui/EditorChoice.h"
 #include "ui/ButtonTooltip.h"
 #include "ui/MacroRecordDlg.h"
 #include "ui/MouseUiTables.h"
@@ -42,10 +44,6 @@ constexpr int kEffectComboId = 65586;     // "cmb_light_mode_normal"
 constexpr int kDpiStageComboId = 65655;   // "cmb_mouse_dpi_index"
 constexpr int kModeComboId = 65675;       // "cmb_profile"
 constexpr size_t kPresetsPerArea = 8;
-
-// The page's own write of the effect index, told apart from the device's.
-constexpr int kOwnEffectWrite = 1;
-constexpr int kFactoryRestoreRequested = 1;
 
 constexpr wchar_t kRestoreButton[] = L"btn_mouse_restore_factory";
 constexpr wchar_t kBrightnessBar[] = L"bar_mouse_brightness";
@@ -182,11 +180,11 @@ void MouseUi::initPage(SWindow* root, SHostWnd* window)
         dpiValueText_ = nullptr;
     }
 
-    mode_.bind(this, &MouseUi::onModeChanged, true);
-    effectIndex_.bind(this, &MouseUi::onEffectIndexChanged, true);
-    light_.bind(this, &MouseUi::onLightChanged, true);
-    dpiStage_.bind(this, &MouseUi::onDpiStageChanged, true);
-    dpi_.bind(this, &MouseUi::onDpiChanged, true);
+    controls_.mode().bind(this, &MouseUi::onModeChanged, true);
+    controls_.effectIndex().bind(this, &MouseUi::onEffectIndexChanged, true);
+    controls_.light().bind(this, &MouseUi::onLightChanged, true);
+    controls_.dpiStage().bind(this, &MouseUi::onDpiStageChanged, true);
+    controls_.dpi().bind(this, &MouseUi::onDpiChanged, true);
     for (uint32_t i = 0; i < status_.length(); ++i) {
         status_.data()[i] = 0;
     }
@@ -224,17 +222,15 @@ bool MouseUi::onCommand(EventArgs* event)
         return true;
     }
     if (inRange(id, kColourRadioFirst, kColourRadioLast)) {
-        if (LightDat* light = light_.tryAt(-1)) {
-            light->color_index = id - kColourRadioFirst;
-            light_.notifyOthers(0, false);
-        }
+        LightChange change;
+        change.colorIndex = id - kColourRadioFirst;
+        controls_.changeLight(change);
         return true;
     }
     if (id == kDirectionLeft || id == kDirectionRight || id == kDirectionSplit || id == kDirectionMerge) {
-        if (LightDat* light = light_.tryAt(-1)) {
-            light->direction = (id == kDirectionRight || id == kDirectionMerge) ? 1 : 0;
-            light_.notifyOthers(0, false);
-        }
+        LightChange change;
+        change.direction = (id == kDirectionRight || id == kDirectionMerge) ? 1 : 0;
+        controls_.changeLight(change);
         return true;
     }
     if (inRange(id, kLightPresetFirst, kLightPresetLast)) {
@@ -262,22 +258,18 @@ bool MouseUi::onSlider(EventArgs* event)
     const int position = slider->nPos;
     const std::wstring& name = event->nameFrom;
     if (name == kBrightnessBar || name == kSpeedBar) {
-        if (LightDat* light = light_.tryAt(-1)) {
-            (name == kBrightnessBar ? light->brightness : light->speed) = static_cast<uint8_t>(position);
-            light_.notifyOthers(0, false);
-        }
+        LightChange change;
+        (name == kBrightnessBar ? change.brightness : change.speed) = static_cast<uint8_t>(position);
+        controls_.changeLight(change);
         return true;
     }
     if (name == kDpiLevelBar) {
-        if (DpiDat* dpi = dpi_.tryAt(-1)) {
-            dpi->level = position;
-            dpi_.notifyOthers(0, false);
-            showDpiValue(position);
-        }
+        controls_.chooseDpiLevel(position);
+        showDpiValue(position);
         return true;
     }
     if (name == kDpiBrightnessBar) {
-        dpiBrightness_.setCurrentValue(position, 0, false, false);
+        controls_.chooseDpiBrightness(position);
         return true;
     }
     return false;
@@ -291,13 +283,13 @@ bool MouseUi::onComboChanged(EventArgs* event)
     }
     switch (event->idFrom) {
     case kEffectComboId:
-        effectIndex_.setCurrentValue(change->nCurSel, kOwnEffectWrite, true, false);
+        controls_.chooseEffect(change->nCurSel);
         break;
     case kDpiStageComboId:
-        dpiStage_.setCurrentValue(change->nCurSel, 0, false, false);
+        controls_.chooseDpiStage(change->nCurSel);
         break;
     case kModeComboId:
-        mode_.setCurrentValue(change->nCurSel, 0, false, false);
+        controls_.chooseMode(change->nCurSel);
         break;
     default:
         break;
@@ -329,12 +321,9 @@ void MouseUi::applyLightColour(SColorRef colour, size_t area, bool showComponent
         showNumber(lightPanel_.components[1], colorGreen(colour));
         showNumber(lightPanel_.components[2], colorBlue(colour));
     }
-    LightDat* light = light_.tryAt(-1);
-    if (light == nullptr || area >= light->area_colors.size()) {
-        return;
-    }
-    light->area_colors[area] = RgbColor{colorRed(colour), colorGreen(colour), colorBlue(colour)};
-    light_.notifyOthers(0, true);
+    LightChange change;
+    change.areas.at(area) = RgbColor{colorRed(colour), colorGreen(colour), colorBlue(colour)};
+    controls_.changeLight(change);
 }
 
 void MouseUi::applyDpiColour(SColorRef colour)
@@ -345,15 +334,7 @@ void MouseUi::applyDpiColour(SColorRef colour)
     showNumber(dpiPanel_.components[0], colorRed(colour));
     showNumber(dpiPanel_.components[1], colorGreen(colour));
     showNumber(dpiPanel_.components[2], colorBlue(colour));
-    DpiDat* dpi = dpi_.tryAt(-1);
-    if (dpi == nullptr) {
-        return;
-    }
-    dpi->red = colorRed(colour);
-    dpi->green = colorGreen(colour);
-    dpi->blue = colorBlue(colour);
-    dpi->reserved = colorAlpha(colour);
-    dpi_.notifyOthers(0, true);
+    controls_.chooseStageColour(StageColour{colorRed(colour), colorGreen(colour), colorBlue(colour), colorAlpha(colour)});
 }
 
 void MouseUi::restoreFactorySettings()
@@ -361,10 +342,7 @@ void MouseUi::restoreFactorySettings()
     if (confirmation_(window_, kRestoreText, kRestoreCaption) != IDOK) {
         return;
     }
-    if (int* request = factoryRestore_.tryAt(-1)) {
-        *request = kFactoryRestoreRequested;
-        factoryRestore_.notifyOthers(0, true);
-    }
+    controls_.restoreFactorySettings();
 }
 
 void MouseUi::onModeChanged(int, const int* values, uint32_t length, uint32_t, uint32_t, uint32_t, int)
@@ -454,8 +432,8 @@ void MouseUi::onDpiChanged(int, const DpiDat* values, uint32_t length, uint32_t,
 
 void MouseUi::showDpiValue(int32_t level)
 {
-    if (level >= 0 && static_cast<size_t>(level) < dpiValueTable.size()) {
-        showNumber(dpiValueText_, dpiValueTable[static_cast<size_t>(level)]);
+    if (const std::optional<int> value = dpiValueOfLevel(level)) {
+        showNumber(dpiValueText_, *value);
     }
 }
 
@@ -480,34 +458,49 @@ int MouseUi::onCoordButton(int code, const CoordButtonItem& item, int phase, uns
     }
     const std::map<int, std::wstring> buttonNames{{code, item.name}};
     ProfileStore& store = mouseProfileStore();
-    ProfileGroup* profile = selectedProfileGroup(store);
-    if (profile == nullptr) {
-        profile = appendProfileGroup(store);
-    }
+    ProfileGroup* profile = &workingProfile(store);
     const int result = editor_(*profile, buttonNames, window_);
+    std::optional<AssignmentRecord> assignment;
     if (result == IDOK) {
-        removeButtonRecord(*profile, code);
-        if (std::optional<ButtonAssignment> assignment =
-                buildButtonAssignment(code, item.name, *profile, store, funcKeys_, combKeys_)) {
-            profile->records.push_back(assignment->record);
-            assignment_.setCurrentValue(assignment->record, assignment->param, false, true);
+        if (const std::optional<ButtonChoice> choice = editorChoice(*profile, store, funcKeys_, combKeys_)) {
+            assignment = buildButtonAssignment(code, item.name, *choice);
         }
     } else if (result == kDeleteResult) {
-        removeButtonRecord(*profile, code);
         CoordButtonItem known;
         if (picture_ && picture_->findItem(code, known)) {
-            const ButtonAssignment restore = ownFunctionAssignment(code);
-            assignment_.setCurrentValue(restore.record, restore.param, false, true);
+            assignment = buildButtonAssignment(code, item.name, OwnFunctionChoice{});
         }
     }
-    saveMouseProfile(store);
+    const bool buttonChanged = result == IDOK || result == kDeleteResult;
+    if (assignment) {
+        controls_.assignButton(*profile, *assignment);
+    } else if (buttonChanged) {
+        removeButtonRecord(*profile, code);
+    }
+    // mousectl may have saved the file since it was read: the editor's
+    // changes and this button's record go onto what the file holds now.
+    const ProfileGroup edited = *profile;
+    const auto position = static_cast<std::size_t>(profile - store.groups.data());
+    saveMouseProfile(store, [&edited, position, code, buttonChanged](ProfileStore& latest) {
+        // The profile the editor worked on, at its place in the file.
+        ProfileGroup& target = position < latest.groups.size() ? latest.groups[position] : *appendProfileGroup(latest);
+        target.param = edited.param;
+        target.macroSel = edited.macroSel;
+        target.macros = edited.macros;
+        if (buttonChanged) {
+            removeButtonRecord(target, code);
+            if (const RecordGroup* record = findButtonRecord(edited, code)) {
+                target.records.push_back(*record);
+            }
+        }
+    });
     return 0;
 }
 
-void MouseUi::saveMouseProfile(ProfileStore& store)
+void MouseUi::saveMouseProfile(ProfileStore& store, const std::function<void(ProfileStore&)>& change)
 {
     std::string failure;
-    if (saveProfileStore(store, &failure)) {
+    if (updateProfileStore(store, change, &failure)) {
         saveFailureTold_ = false;
         return;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "config/ProfileStore.h"
+#include "frontend/MouseFrontEnd.h"
 #include "shape/Channels.h"
 #include "toolkit/Color.h"
 #include "ui/widgets/ICoordButtonListener.h"
@@ -65,11 +66,12 @@ public:
     void setConfirmation(Confirmation confirmation) { confirmation_ = std::move(confirmation); }
     void setNotice(Notice notice) { notice_ = std::move(notice); }
 
-    FactoryRestoreShape& factoryRestoreRequest() { return factoryRestore_; }
+    FactoryRestoreShape& factoryRestoreRequest() { return controls_.factoryRestore(); }
 
 private:
-    // Saves the mouse profile; the first failure after a good save is told with its reason.
-    void saveMouseProfile(ProfileStore& store);
+    // Applies `change` to what the mouse profile file holds now and saves it,
+    // under the file's lock; the first failure after a good save is told with its reason.
+    void saveMouseProfile(ProfileStore& store, const std::function<void(ProfileStore&)>& change);
     // Tells, once per process, that the profile file could not be read at start-up.
     void tellUnreadableProfile(ProfileStore& store);
     QString translate(const char* text) const;
@@ -99,15 +101,9 @@ private:
     template <class T>
     T* find(const wchar_t* name) const;
 
-    ButtonAssignmentShape assignment_;
+    // The page's changes go through its front end, whose values it also shows.
+    MouseFrontEnd controls_;
     StatusBytesShape status_;
-    ModeShape mode_;
-    LightEffectIndexShape effectIndex_;
-    DpiStageShape dpiStage_;
-    LightShape light_;
-    DpiShape dpi_;
-    DpiBrightnessShape dpiBrightness_;
-    FactoryRestoreShape factoryRestore_;
     FuncKeyListShape funcKeys_;
     CombKeyListShape combKeys_;
 

@@ -23,10 +23,6 @@ inline constexpr std::array<PresetColor, 8> presetColors{{
     {255, 255, 255},  // white
 }};
 
-// DPI of each level a stage can take.
-inline constexpr std::array<int, 13> dpiValueTable{500,  750,  1000, 1200, 1600, 2000, 2400,
-                                                   3000, 3200, 3500, 4000, 4500, 4800};
-
 // The groups whose visibility follows the light-effect index, in the order
 // of the columns of kEffectGroupVisibility.
 inline constexpr std::array<const wchar_t*, 8> kEffectGroupNames{

@@ -1,4 +1,4 @@
-#include "app/AppDirectories.h"
+#include "config/AppDirectories.h"
 
 #include "TempDir.h"
 

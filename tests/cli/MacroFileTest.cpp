@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <pugixml.hpp>
+
 #include <filesystem>
+#include <optional>
 #include <fstream>
 #include <ostream>
 #include <unistd.h>
@@ -87,7 +90,60 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedCase{"StateTwo", "<macro><item code=\"65\"/><item code=\"65\" state=\"2\"/></macro>",
                                   "item 2: state must be"},
                       RefusedCase{"NegativeDelay", "<macro><item code=\"65\" delay=\"-1\"/></macro>", "delay"},
-                      RefusedCase{"RepeatTooLarge", "<macro repeat=\"256\"><item code=\"65\"/></macro>", "repeat"}),
+                      RefusedCase{"RepeatTooLarge", "<macro repeat=\"256\"><item code=\"65\"/></macro>", "repeat"},
+                      RefusedCase{"CodeWithoutKeyUsage", "<macro><item code=\"7\"/></macro>", "item 1: needs a key code"},
+                      RefusedCase{"DelayLongerThanTheMouseKeeps", "<macro><item code=\"65\" delay=\"31000\"/></macro>",
+                                  "delay must be 0 to 30999"},
+                      RefusedCase{"BadItemInAGroup",
+                                  "<macro><group name=\"a\"><item code=\"65\"/></group>"
+                                  "<group name=\"b\"><item code=\"65\" state=\"3\"/></group></macro>",
+                                  "group 2, item 1: state must be"},
+                      RefusedCase{"EmptyExport", "<macro/>", "has no items"},
+                      RefusedCase{"OtherRoot", "<profile><item code=\"65\"/></profile>", "not <macro>"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// What the editor exports: one or more named groups.
+TEST_F(MacroFileTest, AnExportedFileGivesItsOnlyGroup)
+{
+    const MacroFileResult result = readText(
+        "<macro><group name=\"copy\"><item code=\"162\" state=\"0\" delay=\"30\" name=\"CtrlLeft\"/>"
+        "<item code=\"67\" state=\"1\" delay=\"0\" name=\"C\"/></group></macro>");
+
+    ASSERT_TRUE(result.ok) << result.error;
+    EXPECT_EQ(result.macro.name, L"copy");
+    EXPECT_EQ(result.macro.repeat, 1);
+    EXPECT_EQ(result.macro.items, (std::vector<MacroItem>{{162, 0, 30, L"CtrlLeft"}, {67, 1, 0, L"C"}}));
+}
+
+struct GroupCase {
+    const char* name;
+    std::optional<std::string> group;
+    const char* chosen;  // null: refused
+    const char* reason;  // part of the error line when refused
+};
+
+class MacroFileGroups : public MacroFileTest, public ::testing::WithParamInterface<GroupCase> {};
+
+TEST_P(MacroFileGroups, SeveralGroupsNeedTheNameOfOne)
+{
+    std::ofstream(path_) << "<macro><group name=\"fire\"><item code=\"65\"/></group>"
+                            "<group name=\"jump\" repeat=\"4\"><item code=\"66\"/></group></macro>";
+    const MacroFileResult result = readMacroFile(path_, GetParam().group);
+
+    if (GetParam().chosen == nullptr) {
+        EXPECT_FALSE(result.ok);
+        EXPECT_NE(result.error.find(GetParam().reason), std::string::npos) << result.error;
+        return;
+    }
+    ASSERT_TRUE(result.ok) << result.error;
+    EXPECT_EQ(pugi::as_utf8(result.macro.name), GetParam().chosen);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Choices, MacroFileGroups,
+    ::testing::Values(GroupCase{"Named", "jump", "jump", ""},
+                      GroupCase{"Unnamed", std::nullopt, nullptr, "holds 2 macros (\"fire\", \"jump\"); name one with --group"},
+                      GroupCase{"Unknown", "run", nullptr, "has no macro named \"run\""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MacroFileMissing, IsRefused)
@@ -95,7 +151,7 @@ TEST(MacroFileMissing, IsRefused)
     const MacroFileResult result = readMacroFile("/nonexistent/macro.xml");
 
     EXPECT_FALSE(result.ok);
-    EXPECT_NE(result.error.find("cannot be read"), std::string::npos) << result.error;
+    EXPECT_NE(result.error.find("/nonexistent/macro.xml: cannot be read: No such file or directory"), std::string::npos) << result.error;
 }
 
 }  // namespace

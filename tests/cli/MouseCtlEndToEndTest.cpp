@@ -104,20 +104,16 @@ INSTANTIATE_TEST_SUITE_P(
                       BadArgumentsCase{"DirectoryAbsent", {"--dir", "/nonexistent/mousectl", "info"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(MouseCtlAbsentMouse, WithoutAMouseTheRunEndsWith1)
+TEST(MouseCtlAbsentMouse, WithoutTheConfiguredMouseTheRunEndsWith1)
 {
-    // No config.xml: nothing is configured, so no mouse is found, simulated or not.
-    AppDirectory directory({});
-    const RunResult simulated = directory.run({"--simulate", "info"});
-    const RunResult real = directory.run({"set", "mode", "1"});
+    // The configured mouse is not on this machine; no simulated one is asked for.
+    AppDirectory directory(kFixtures);
+    const RunResult result = directory.run({"set", "mode", "1"});
 
-    for (const RunResult& result : {simulated, real}) {
-        EXPECT_EQ(result.exitStatus, 1);
-        EXPECT_TRUE(result.out.empty());
-        EXPECT_EQ(result.err.rfind("mousectl: mouse not found", 0), 0u) << result.err;
-        EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
-    }
-    EXPECT_TRUE(hostRequests(directory.wire()).empty());
+    EXPECT_EQ(result.exitStatus, 1);
+    EXPECT_TRUE(result.out.empty());
+    EXPECT_EQ(result.err.rfind("mousectl: mouse not found (vendor 1a2b, product 3c4d", 0), 0u) << result.err;
+    EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
 }
 
 TEST(MouseCtlInfo, PrintsWhatTheConnectionReadFound)
@@ -225,7 +221,7 @@ TEST(MouseCtlAssign, ReplacesOnlyThatButtonsRecordAndKeepsTheRestOfTheProfile)
     ASSERT_EQ(after.groups[0].records.size(), 2u);
     EXPECT_EQ(after.groups[0].records[0], before.groups[0].records[1]);
     EXPECT_EQ(after.groups[0].records[1],
-              (RecordGroup{1, 2, 1, L"Right button", L"Right button", {MacroItem{226, 0, 0, L""}}}));
+              (RecordGroup{1, 2, 1, L"Mute", L"Mute", {MacroItem{226, 0, 0, L""}}}));
 }
 
 TEST(MouseCtlAssign, DefaultRestoresTheButtonAndDropsItsRecord)
@@ -242,14 +238,24 @@ TEST(MouseCtlAssign, DefaultRestoresTheButtonAndDropsItsRecord)
     EXPECT_EQ(after.groups[0].records[0].code, 5);
 }
 
-// The run lasts until the last request of the download (the bind and the
-// status read) is through.
-TEST(MouseCtlAssign, AMacroFileIsDownloadedBoundAndRecorded)
-{
-    AppDirectory directory({"config.xml", "uires/coords/img_keyboard.xml", "copy-macro.xml"});
+struct MacroFileCase {
+    const char* name;
+    const char* fixture;
+    std::vector<std::string> options;
+};
 
-    const RunResult result =
-        directory.run({"--simulate", "assign", "2", "macro", (directory.path() / "copy-macro.xml").string()});
+class MouseCtlMacro : public ::testing::TestWithParam<MacroFileCase> {};
+
+// The run lasts until the last request of the download (the bind and the
+// status read) is through. The one-macro form and a group of a file the
+// editor exported give the same download and the same record.
+TEST_P(MouseCtlMacro, IsDownloadedBoundAndRecorded)
+{
+    AppDirectory directory({"config.xml", "uires/coords/img_keyboard.xml", GetParam().fixture});
+    std::vector<std::string> arguments{"--simulate", "assign", "2", "macro", (directory.path() / GetParam().fixture).string()};
+    arguments.insert(arguments.end(), GetParam().options.begin(), GetParam().options.end());
+
+    const RunResult result = directory.run(arguments);
 
     ASSERT_EQ(result.exitStatus, 0) << result.err;
     const std::vector<std::string> requests = requestsAfterConnecting(directory);
@@ -271,6 +277,11 @@ TEST(MouseCtlAssign, AMacroFileIsDownloadedBoundAndRecorded)
                                     MacroItem{67, 1, 30, L"C"}, MacroItem{162, 1, 0, L"CtrlLeft"}}}));
 }
 
+INSTANTIATE_TEST_SUITE_P(Files, MouseCtlMacro,
+                         ::testing::Values(MacroFileCase{"OneMacroForm", "copy-macro.xml", {}},
+                                           MacroFileCase{"ExportedGroup", "exported-macros.xml", {"--group", "copy"}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST(MouseCtlAssign, ACombinationKeyPressesInOrderThenReleases)
 {
     AppDirectory directory(kFixtures);
@@ -289,8 +300,8 @@ TEST(MouseCtlAssign, ACombinationKeyPressesInOrderThenReleases)
               (RecordGroup{0,
                            3,
                            1,
-                           L"Left button",
-                           L"Left button",
+                           L"Copy",
+                           L"Copy",
                            {MacroItem{17, 0, 6, L""}, MacroItem{67, 0, 1, L""}, MacroItem{17, 1, 5, L""},
                             MacroItem{67, 1, 0, L""}}}));
 }

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <fstream>
@@ -69,6 +70,12 @@ bool AppDirectory::wireLogExists() const
 
 RunResult runMouseCtl(const std::vector<std::string>& arguments, const std::string& environmentEntry)
 {
+    return runProgram(MOUSECTL_PATH, arguments, {environmentEntry});
+}
+
+RunResult runProgram(const std::filesystem::path& program, const std::vector<std::string>& arguments,
+                     const std::vector<std::string>& environmentEntries)
+{
     static std::atomic<int> counter{0};
     const std::filesystem::path capture = std::filesystem::temp_directory_path() /
                                           ("mousectl-run-" + std::to_string(::getpid()) + "-" +
@@ -76,7 +83,7 @@ RunResult runMouseCtl(const std::vector<std::string>& arguments, const std::stri
     const std::string outPath = capture.string() + ".out";
     const std::string errPath = capture.string() + ".err";
 
-    std::vector<std::string> argumentText{MOUSECTL_PATH};
+    std::vector<std::string> argumentText{program.string()};
     argumentText.insert(argumentText.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
     for (std::string& argument : argumentText) {
@@ -84,10 +91,13 @@ RunResult runMouseCtl(const std::vector<std::string>& arguments, const std::stri
     }
     argv.push_back(nullptr);
 
-    std::vector<std::string> environmentText{environmentEntry};
-    const std::string name = environmentEntry.substr(0, environmentEntry.find('=') + 1);
+    std::vector<std::string> environmentText = environmentEntries;
     for (char** entry = environ; *entry != nullptr; ++entry) {
-        if (!std::string_view(*entry).starts_with(name)) {
+        const std::string_view inherited(*entry);
+        const bool replaced = std::ranges::any_of(environmentEntries, [&](const std::string& given) {
+            return inherited.starts_with(given.substr(0, given.find('=') + 1));
+        });
+        if (!replaced) {
             environmentText.emplace_back(*entry);
         }
     }
@@ -103,7 +113,7 @@ RunResult runMouseCtl(const std::vector<std::string>& arguments, const std::stri
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     RunResult result;
     pid_t child = -1;
-    if (posix_spawn(&child, MOUSECTL_PATH, &actions, nullptr, argv.data(), envp.data()) == 0) {
+    if (posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), envp.data()) == 0) {
         int status = 0;
         if (::waitpid(child, &status, 0) == child && WIFEXITED(status)) {
             result.exitStatus = WEXITSTATUS(status);

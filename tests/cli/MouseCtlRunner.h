@@ -41,6 +41,9 @@ private:
 
 // Runs the binary with exactly these arguments and one extra environment entry.
 RunResult runMouseCtl(const std::vector<std::string>& arguments, const std::string& environmentEntry);
+// Runs `program` with these arguments; each "NAME=value" entry replaces NAME in the inherited environment.
+RunResult runProgram(const std::filesystem::path& program, const std::vector<std::string>& arguments,
+                     const std::vector<std::string>& environmentEntries);
 
 // The host's requests as hex up to the last non-zero byte ("07 FA 02").
 std::vector<std::string> hostRequests(const std::vector<WireRecord>& wire);

@@ -33,7 +33,7 @@ TEST_F(MacroFiles, RoundTripGivesEqualGroups)
 {
     const std::vector<MacroGroup> groups = {
         {L"Group 0", {{0x41, 0, 120, L"A"}, {0x41, 1, 300, L"A"}, {0x1A3, 0, 0, L"CtrlRight"}}},
-        {L"\u5b8f <&\"'>", {{0x0D, 2, -1, L""}}},
+        {L"\u5b8f <&\"'>", {{0x0D, 1, 30999, L""}}},
         {L"", {}},
     };
     const fs::path file = dir / "macros.xml";
@@ -41,6 +41,17 @@ TEST_F(MacroFiles, RoundTripGivesEqualGroups)
     std::vector<MacroGroup> read;
     ASSERT_EQ(readMacroFile(file, read), MacroFileResult::Ok);
     EXPECT_EQ(read, groups);
+}
+
+// A file written for mousectl's one-macro form imports as one group.
+TEST_F(MacroFiles, OneMacroFormImportsAsOneGroup)
+{
+    const fs::path file = dir / "copy.xml";
+    writeText(file, "<macro name=\"copy\" repeat=\"2\"><item code=\"162\" state=\"0\" delay=\"30\"/>"
+                    "<item code=\"0x43\" state=\"1\"/></macro>");
+    std::vector<MacroGroup> read;
+    ASSERT_EQ(readMacroFile(file, read), MacroFileResult::Ok);
+    EXPECT_EQ(read, (std::vector<MacroGroup>{{L"copy", {{162, 0, 30, L"CtrlLeft"}, {0x43, 1, 0, L"C"}}}}));
 }
 
 struct BadFile {
@@ -54,6 +65,11 @@ const BadFile kBadFiles[] = {
     {"NotXml", "Group 0: A down, A up", MacroFileResult::Unreadable},
     {"ProfileFile", "<profile sel=\"0\"><group/></profile>", MacroFileResult::NotMacroFile},
     {"OtherRoot", "<macros><group name=\"x\"/></macros>", MacroFileResult::NotMacroFile},
+    {"StateTwo", "<macro><group name=\"x\"><item code=\"65\" state=\"2\"/></group></macro>",
+     MacroFileResult::BadContents},
+    {"KeyWithoutUsage", "<macro><group name=\"x\"><item code=\"7\"/></group></macro>", MacroFileResult::BadContents},
+    {"DelayTheMouseCannotKeep", "<macro><group name=\"x\"><item code=\"65\" delay=\"31000\"/></group></macro>",
+     MacroFileResult::BadContents},
 };
 
 class BadMacroFiles : public MacroFiles, public testing::WithParamInterface<BadFile> {};

@@ -4,7 +4,8 @@
 #include "FileText.h"
 #include "PageFixture.h"
 
-#include "ui/ButtonAssignment.h"
+#include "frontend/ButtonAssignment.h"
+#include "frontend/MouseTables.h"
 #include "ui/KeyboardHook.h"
 
 #include <fstream>
@@ -318,6 +319,39 @@ TEST_F(Assignment, unreadableProfileIsToldOnceAndKeptAside)
     EXPECT_EQ(fileText(path + ".unreadable"), damaged) << "the damaged file survives the save whole";
     EXPECT_NE(profileFile().find("<profile"), std::string::npos) << "the save wrote a new profile";
     EXPECT_EQ(notices.size(), 1u) << "the save itself worked";
+}
+
+// Another program (mousectl) assigned button 5 after the page read the file:
+// the page's save keeps that record beside its own, and the page then knows it.
+TEST_F(Assignment, saveKeepsWhatAnotherWriterSavedMeanwhile)
+{
+    ProfileStore other;
+    other.directory = mouseProfileStore().directory;
+    other.fileName = kMouseProfileFileName;
+    RecordGroup theirs;
+    theirs.code = 5;
+    theirs.page = 1;
+    theirs.name = L"B";
+    theirs.group = L"B";
+    theirs.items = {item(0x42, 0, 0)};
+    appendProfileGroup(other)->records.push_back(theirs);
+    ASSERT_TRUE(saveProfileStore(other));
+
+    editorAction = [](ProfileGroup& profile) { profile.param = ProfileParam{.page = 1, .skcode = 0x41}; };
+    clickButton(2);
+
+    ProfileStore saved;
+    saved.directory = mouseProfileStore().directory;
+    saved.fileName = kMouseProfileFileName;
+    ASSERT_TRUE(loadProfileStore(saved, kMouseProfileFileName));
+    ASSERT_EQ(saved.groups.size(), 1u);
+    const ProfileGroup& profile = saved.groups[0];
+    ASSERT_NE(findButtonRecord(profile, 5), nullptr) << profileFile();
+    EXPECT_EQ(findButtonRecord(profile, 5)->name, L"B");
+    ASSERT_NE(findButtonRecord(profile, 2), nullptr) << profileFile();
+    EXPECT_EQ(findButtonRecord(profile, 2)->name, L"A");
+    EXPECT_EQ(profile.param.skcode, 0x41);
+    EXPECT_EQ(saved.groups, mouseProfileStore().groups) << "the page holds what it saved";
 }
 
 // An empty store gets its first profile on the first click; a selection that

@@ -4,6 +4,7 @@
 
 #include "toolkit/SComboBox.h"
 #include "toolkit/SSliderBar.h"
+#include "frontend/MouseTables.h"
 #include "ui/MouseUiTables.h"
 
 #include <QMouseEvent>
@@ -201,7 +202,7 @@ TEST_F(PageToDevice, layoutRangesLetEverySliderPositionBeValid)
     auto* level = widget<SSliderBar>(L"bar_mouse_dpi_grade");
     ASSERT_NE(level, nullptr);
     EXPECT_EQ(level->minimum(), 0);
-    EXPECT_EQ(static_cast<size_t>(level->maximum()), dpiValueTable.size() - 1);
+    EXPECT_EQ(static_cast<size_t>(level->maximum()), kDpiValueTable.size() - 1);
 }
 
 struct ComboRow {

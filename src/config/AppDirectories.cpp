@@ -1,4 +1,4 @@
-#include "app/AppDirectories.h"
+#include "config/AppDirectories.h"
 
 #include <pwd.h>
 #include <unistd.h>
