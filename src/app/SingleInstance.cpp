@@ -1,6 +1,9 @@
 #include "app/SingleInstance.h"
 
+#include "app/WindowActivation.h"
+
 #include <QApplication>
+#include <QGuiApplication>
 #include <QLocalSocket>
 #include <QThread>
 #include <QWidget>
@@ -17,8 +20,10 @@
 
 namespace {
 
-// What a later start sends, and what the primary answers.
+// What a later start sends ("activate <token>" when it has an activation
+// token), and what the primary answers.
 constexpr char kActivateRequest[] = "activate\n";
+constexpr char kActivateWithToken[] = "activate ";
 constexpr char kActivateReply[] = "ok\n";
 
 // How long a later start keeps trying to reach a primary that holds the lock
@@ -124,8 +129,15 @@ bool SingleInstance::askPrimaryToActivate()
     if (!socket.waitForConnected(kConnectAttemptMs)) {
         return false;
     }
-    if (socket.write(kActivateRequest) != static_cast<qint64>(std::strlen(kActivateRequest)) ||
-        !socket.waitForBytesWritten(kReplyTimeoutMs)) {
+    QByteArray request = kActivateRequest;
+    for (const char* variable : {"XDG_ACTIVATION_TOKEN", "DESKTOP_STARTUP_ID"}) {
+        const QByteArray token = qgetenv(variable).trimmed();
+        if (!token.isEmpty() && !token.contains('\n')) {
+            request = kActivateWithToken + token + '\n';
+            break;
+        }
+    }
+    if (socket.write(request) != request.size() || !socket.waitForBytesWritten(kReplyTimeoutMs)) {
         return false;
     }
     // The request is delivered once written; the reply only confirms it.
@@ -143,12 +155,21 @@ void SingleInstance::onNewConnection()
                 return;
             }
             const QByteArray line = socket->readLine();
-            if (line == kActivateRequest && activationHandler_) {
-                activationHandler_();
+            if (activationHandler_ && line == kActivateRequest) {
+                activationHandler_(QString());
+            } else if (activationHandler_ && line.startsWith(kActivateWithToken) && line.endsWith('\n')) {
+                activationHandler_(QString::fromUtf8(line.mid(std::strlen(kActivateWithToken)).trimmed()));
             }
             socket->write(kActivateReply);
             socket->disconnectFromServer();
         });
+    }
+}
+
+void useActivationToken(const QString& token)
+{
+    if (!token.isEmpty() && QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+        qputenv("XDG_ACTIVATION_TOKEN", token.toUtf8());
     }
 }
 
@@ -163,16 +184,8 @@ std::filesystem::path instanceDirectory()
 void activateMarkedWindows(const QByteArray& mark)
 {
     for (QWidget* window : QApplication::topLevelWidgets()) {
-        if (!window->property(mark.constData()).isValid()) {
-            continue;
+        if (window->property(mark.constData()).isValid()) {
+            bringWindowForward(*window);
         }
-        if (window->isMinimized()) {
-            window->showNormal();
-        }
-        if (!window->isVisible()) {
-            window->show();
-        }
-        window->raise();
-        window->activateWindow();
     }
 }

@@ -33,8 +33,14 @@ public:
     const QString& failure() const { return failure_; }
     QString socketPath() const { return socketPath_; }
 
-    // Runs in the primary instance, on the UI thread, for every request of a later start.
-    void setActivationHandler(std::function<void()> handler) { activationHandler_ = std::move(handler); }
+    // Runs in the primary instance, on the UI thread, for every request of a
+    // later start, with the activation token that start was given by its
+    // launcher (XDG_ACTIVATION_TOKEN or DESKTOP_STARTUP_ID; empty when none),
+    // so that the window it raises may take the focus.
+    void setActivationHandler(std::function<void(const QString& token)> handler)
+    {
+        activationHandler_ = std::move(handler);
+    }
 
 private:
     Claim becomePrimary();
@@ -45,7 +51,7 @@ private:
     QString socketPath_;
     int lockDescriptor_ = -1;
     QLocalServer server_;
-    std::function<void()> activationHandler_;
+    std::function<void(const QString&)> activationHandler_;
     QString failure_;
 };
 
@@ -56,3 +62,7 @@ std::filesystem::path instanceDirectory();
 // Restores, shows and raises every top-level window that carries the
 // property `mark` (the instance name); the walk visits all of them.
 void activateMarkedWindows(const QByteArray& mark);
+
+// Hands a launcher's activation token to the window system for the next
+// activation of a window (Wayland's xdg-activation reads XDG_ACTIVATION_TOKEN).
+void useActivationToken(const QString& token);

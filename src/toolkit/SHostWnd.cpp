@@ -12,8 +12,11 @@
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QScrollArea>
 #include <QVBoxLayout>
 #include <QWindow>
+
+#include <algorithm>
 
 SHostWnd::SHostWnd(std::wstring layoutName) : layoutName_(std::move(layoutName))
 {
@@ -320,9 +323,39 @@ void SHostWnd::centerWindow()
         return;
     }
     const QRect area = screen->availableGeometry();
+    fitInto(area.size());
     QRect frame = geometry();
     frame.moveCenter(area.center());
+    // Never above or left of the area: the caption must stay reachable.
+    frame.moveLeft(std::max(frame.left(), area.left()));
+    frame.moveTop(std::max(frame.top(), area.top()));
     move(frame.topLeft());
+}
+
+void SHostWnd::fitInto(const QSize& area)
+{
+    if (!root_ || area.isEmpty()) {
+        return;
+    }
+    const QSize minimum = minimumSize();
+    if ((minimum.width() > area.width() || minimum.height() > area.height()) && !scroller_) {
+        // The content keeps its size and scrolls inside a window that fits.
+        auto* frame = qobject_cast<QVBoxLayout*>(layout());
+        if (frame == nullptr) {
+            return;
+        }
+        root_->setMinimumSize(minimum.expandedTo(root_->minimumSize()));
+        frame->removeWidget(root_);
+        scroller_ = new QScrollArea(this);
+        scroller_->setFrameShape(QFrame::NoFrame);
+        scroller_->setWidgetResizable(true);
+        scroller_->setWidget(root_);
+        frame->addWidget(scroller_);
+        setMinimumSize(minimum.boundedTo(area));
+    }
+    if (width() > area.width() || height() > area.height()) {
+        resize(size().boundedTo(area));
+    }
 }
 
 void SHostWnd::retranslate()

@@ -7,6 +7,8 @@
 #include "toolkit/SHostWnd.h"
 #include "toolkit/TextUtil.h"
 
+#include <algorithm>
+
 #include <QBoxLayout>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -675,6 +677,22 @@ void SWindow::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     onPaint(painter);
+    if (hasFocus() && (focusPolicy() & Qt::TabFocus) != 0) {
+        drawFocusMark(painter);
+    }
+}
+
+void SWindow::drawFocusMark(QPainter& painter)
+{
+    painter.save();
+    QPen pen(palette().color(QPalette::Highlight), 2);
+    pen.setCosmetic(true);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    const qreal radius = std::max<qreal>(borderRadius_, 3);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), radius, radius);
+    painter.restore();
 }
 
 void SWindow::onPaint(QPainter& painter)

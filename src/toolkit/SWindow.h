@@ -55,7 +55,9 @@ public:                                                                         
 //
 // Painting. paintEvent calls onPaint(QPainter&). The base draws the
 // background colour, the skin in skinState() over the whole rectangle, the
-// border, then the text in textRect(). Override onPaint to draw differently;
+// border, then the text in textRect(). A widget that has the keyboard focus
+// gets a focus mark (a ring in the palette's highlight colour) drawn after
+// onPaint, so that every focusable control shows it. Override onPaint to draw differently;
 // draw a skin with `skin->draw(painter, rect, state)`; skins come from
 // skinByName() (the application's skin pool).
 //
@@ -127,6 +129,8 @@ public:
     bool isWindowVisible() const { return isVisible(); }
     bool isClickable() const { return clickable_; }
     void setClickable(bool clickable);
+    // Clicks the widget as the mouse or the keyboard would (a dialog's Enter).
+    void click() { onClick(); }
 
     // Lookup anywhere below this widget (depth first, in creation order),
     // optionally only widgets of a class; null on a miss. Names compare exactly.
@@ -210,6 +214,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     virtual void onPaint(QPainter& painter);
     void drawBackground(QPainter& painter);
+    void drawFocusMark(QPainter& painter);
     void drawText(QPainter& painter, const QRect& rect);
     // Where the base draws its text: the rectangle less the padding.
     virtual QRect textRect() const;
