@@ -12,6 +12,7 @@
 #include "toolkit/SWindow.h"
 #include "toolkit/TextUtil.h"
 
+#include <QGraphicsOpacityEffect>
 #include <QSocketNotifier>
 #include <QTimer>
 
@@ -36,6 +37,13 @@ constexpr std::chrono::milliseconds kSilenceProbeInterval{4000};
 
 // DPI of each level a stage can have.
 constexpr std::array<int, 13> kDpiValues = {500, 750, 1000, 1200, 1600, 2000, 2400, 3000, 3200, 3500, 4000, 4500, 4800};
+
+QGraphicsOpacityEffect* makeFade()
+{
+    auto* fade = new QGraphicsOpacityEffect;
+    fade->setOpacity(0.45);
+    return fade;
+}
 
 template <class T>
 const T* deliveredElement(const T* data, uint32_t length, uint32_t index)
@@ -380,6 +388,8 @@ void CMainDlg::showPageFor(ConnectionStatus status)
     if (page != nullptr) {
         page->setVisible(read);
         page->setEnabled(acceptsChanges(status));
+        // Disabled, the page is faded: what it shows is not reaching the mouse.
+        page->setGraphicsEffect(acceptsChanges(status) ? nullptr : makeFade());
     }
     if (placeholder != nullptr) {
         placeholder->setVisible(!read);

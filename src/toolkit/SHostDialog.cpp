@@ -33,7 +33,7 @@ int SHostDialog::doModal(QWidget* owner)
     raise();
     activateWindow();
     if (defaultButton_ != nullptr && defaultButton_->isVisible()) {
-        defaultButton_->setFocus(Qt::TabFocusReason);
+        defaultButton_->takeKeyboardFocus();
     }
     QEventLoop loop;
     loop_ = &loop;

@@ -7,6 +7,7 @@
 #include "toolkit/SWindow.h"
 #include "toolkit/TextUtil.h"
 
+#include <QBoxLayout>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -17,6 +18,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <functional>
 
 SHostWnd::SHostWnd(std::wstring layoutName) : layoutName_(std::move(layoutName))
 {
@@ -339,23 +341,64 @@ void SHostWnd::fitInto(const QSize& area)
     }
     const QSize minimum = minimumSize();
     if ((minimum.width() > area.width() || minimum.height() > area.height()) && !scroller_) {
-        // The content keeps its size and scrolls inside a window that fits.
-        auto* frame = qobject_cast<QVBoxLayout*>(layout());
-        if (frame == nullptr) {
-            return;
-        }
-        root_->setMinimumSize(minimum.expandedTo(root_->minimumSize()));
-        frame->removeWidget(root_);
-        scroller_ = new QScrollArea(this);
-        scroller_->setFrameShape(QFrame::NoFrame);
-        scroller_->setWidgetResizable(true);
-        scroller_->setWidget(root_);
-        frame->addWidget(scroller_);
-        setMinimumSize(minimum.boundedTo(area));
+        scrollContent(minimum, area);
     }
     if (width() > area.width() || height() > area.height()) {
         resize(size().boundedTo(area));
     }
+}
+
+void SHostWnd::scrollContent(const QSize& minimum, const QSize& area)
+{
+    // Laid out at the window's minimum size, the part that scrolls keeps the
+    // size it has there; the rest (the caption, a status line) stays in view.
+    const QSize before = size();
+    resize(minimum);
+    if (layout() != nullptr) {
+        layout()->activate();
+    }
+    const std::function<SWindow*(SWindow&)> findScrolling = [&findScrolling](SWindow& w) -> SWindow* {
+        for (QObject* child : w.children()) {
+            auto* window = dynamic_cast<SWindow*>(child);
+            if (window == nullptr) {
+                continue;
+            }
+            if (window->scrollsWhenCramped()) {
+                return window;
+            }
+            if (SWindow* found = findScrolling(*window)) {
+                return found;
+            }
+        }
+        return nullptr;
+    };
+    SWindow* part = findScrolling(*root_);
+    QWidget* container = part != nullptr ? part->parentWidget() : this;
+    QWidget* content = part != nullptr ? static_cast<QWidget*>(part) : root_;
+    QLayout* holder = container != nullptr ? container->layout() : nullptr;
+    if (holder == nullptr) {
+        resize(before);
+        return;
+    }
+    if (part != nullptr) {
+        for (QWidget* w = part; w != nullptr && w != this; w = w->parentWidget()) {
+            if (w->layout() != nullptr) {
+                w->layout()->activate();
+            }
+        }
+    }
+    content->setMinimumSize(part != nullptr ? part->size() : minimum);
+    scroller_ = new QScrollArea(container);
+    scroller_->setFrameShape(QFrame::NoFrame);
+    scroller_->setWidgetResizable(true);
+    QLayoutItem* replaced = holder->replaceWidget(content, scroller_);
+    delete replaced;
+    scroller_->setWidget(content);
+    if (auto* box = qobject_cast<QBoxLayout*>(holder); box != nullptr && part != nullptr) {
+        box->setStretchFactor(scroller_, std::max(1, part->placement().weight));
+    }
+    setMinimumSize(minimum.boundedTo(area));
+    resize(before);
 }
 
 void SHostWnd::retranslate()

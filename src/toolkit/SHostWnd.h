@@ -81,7 +81,9 @@ public:
     void showWindow(int command);
     // Centres the window on the available area of its screen, never above or
     // left of it. A window larger than the area is made to fit first: when
-    // even its minimum size is larger, its content scrolls inside it.
+    // even its minimum size is larger, the part of the layout marked
+    // scroll="1" (else the whole content) scrolls inside it at the size it
+    // has at the window's minimum, and the rest stays in view.
     void centerWindow();
     void fitInto(const QSize& area);
     const QString& translationContext() const { return translationContext_; }
@@ -112,6 +114,7 @@ protected:
 private:
     bool applyHostAttributes(LayoutContext& context, const pugi::xml_node& root);
     void tearDown();
+    void scrollContent(const QSize& minimum, const QSize& area);
 
     std::wstring layoutName_;
     XmlSource source_;

@@ -87,7 +87,7 @@ void SListView::keyPressEvent(QKeyEvent* event)
     QPointer<SListRow> guarded(row);
     row->click();
     if (guarded) {
-        guarded->setFocus(Qt::TabFocusReason);
+        guarded->takeKeyboardFocus();
     }
 }
 

@@ -520,7 +520,7 @@ void MacroRecordDlg::keyPressEvent(QKeyEvent* event)
         event->accept();
         deleteStep();
         if (SListRow* row = keyList_->rowAt(keyList_->getSel())) {
-            row->setFocus(Qt::TabFocusReason);
+            row->takeKeyboardFocus();
         }
         return;
     }

@@ -165,7 +165,7 @@ int main(int argc, char** argv)
             // Tab from the mode list to the next control, as the keyboard would.
             if (SWindow* restore = window.findChildByName(L"btn_mouse_restore_factory")) {
                 window.activateWindow();
-                restore->setFocus(Qt::TabFocusReason);
+                restore->takeKeyboardFocus();
                 runEventsFor(100ms);
             }
         });

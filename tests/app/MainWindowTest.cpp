@@ -22,7 +22,7 @@ TEST_F(MainWindowTest, StartWithTheMouseConnectsAndShowsItsVersion)
 
 TEST_F(MainWindowTest, StatusLineSaysWhenTheMouseIsSimulated)
 {
-    openWindow(CMainDlg::Options{.simulatedMouse = true});
+    openWindow(CMainDlg::Options{.simulatedMouse = true, .trayHost = nullptr});
     ASSERT_TRUE(waitConnected());
     EXPECT_EQ(textOf(L"text_connection"), L"Simulated mouse connected (started with --simulate)");
 }

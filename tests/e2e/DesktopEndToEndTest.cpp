@@ -158,12 +158,14 @@ TEST_F(Desktop, AtScale2TheWindowLiesInsideA1280x800Screen)
     EXPECT_GE(window->y, 0);
     EXPECT_LE(window->x + window->width, screen.width);
     EXPECT_LE(window->y + window->height, screen.height);
-    // The caption's buttons are on the screen and work.
-    const auto close = program.waitForWidget("btn_close");
-    ASSERT_TRUE(close);
-    EXPECT_LE(close->x + close->width, screen.width);
-    EXPECT_GE(close->y, 0);
-    pointer.click(*close);
+    // The caption's buttons are on the screen and work (the widget map is in
+    // the program's own coordinates, half the screen's pixels at scale 2).
+    const auto logical = program.waitForWidget("btn_close");
+    ASSERT_TRUE(logical);
+    const ScreenRect close{2 * logical->x, 2 * logical->y, 2 * logical->width, 2 * logical->height};
+    EXPECT_LE(close.x + close.width, screen.width);
+    EXPECT_GE(close.y, 0);
+    pointer.click(close);
     EXPECT_EQ(program.process().waitForExit(10s), 0);
 }
 
