@@ -86,6 +86,35 @@ protected:
     std::shared_ptr<FakeTrayHost> tray_;
 };
 
+// Tab goes through the caption, then the panels from left to right.
+TEST_F(WindowOnTheDesktopTest, TheTabOrderFollowsThePanels)
+{
+    openWithTray(false);
+    ASSERT_TRUE(waitConnected());
+    std::vector<std::wstring> order;
+    QWidget* start = window_->findChildByName(L"btn_more");
+    ASSERT_NE(start, nullptr);
+    QWidget* w = start;
+    do {
+        if (auto* named = dynamic_cast<SWindow*>(w); named != nullptr && (w->focusPolicy() & Qt::TabFocus) != 0 &&
+                                                     w->isVisibleTo(window_.get()) && !named->name().empty()) {
+            order.push_back(named->name());
+        }
+        w = w->nextInFocusChain();
+    } while (w != nullptr && w != start);
+    const auto position = [&order](const wchar_t* name) {
+        return std::find(order.begin(), order.end(), name) - order.begin();
+    };
+    const auto size = static_cast<long>(order.size());
+    for (const wchar_t* name : {L"btn_min", L"btn_close", L"btn_mouse_restore_factory", L"bar_mouse_speed",
+                                L"bar_mouse_dpi_grade"}) {
+        EXPECT_LT(position(name), size) << QString::fromWCharArray(name).toStdString() << " takes no focus";
+    }
+    EXPECT_LT(position(L"btn_close"), position(L"btn_mouse_restore_factory"));
+    EXPECT_LT(position(L"btn_mouse_restore_factory"), position(L"bar_mouse_speed")) << "mouse column before lighting";
+    EXPECT_LT(position(L"bar_mouse_speed"), position(L"bar_mouse_dpi_grade")) << "lighting before DPI";
+}
+
 TEST_F(WindowOnTheDesktopTest, WithoutATrayHostMinimiseGoesToTheTaskBar)
 {
     CMainDlg& window = openWithTray(false);
