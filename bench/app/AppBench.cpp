@@ -105,6 +105,14 @@ bool click(int x, int y)
     return xdotool.waitForExit(5s);
 }
 
+// Types Return into the focused window (the first hiding into the tray says
+// so in a box whose OK has the focus).
+bool pressReturn()
+{
+    ChildProcess xdotool({"/usr/bin/xdotool", "key", "Return"}, {{"DISPLAY", display().name()}});
+    return xdotool.waitForExit(5s);
+}
+
 // The program on a directory of its own, its window painted and the connect
 // read of the simulated mouse over. Members end in reverse: the program first.
 struct ConnectedProgram {
@@ -199,6 +207,8 @@ void WakeupsHiddenInTray(benchmark::State& state)
             state.SkipWithError("the minimise button could not be clicked");
             return;
         }
+        std::this_thread::sleep_for(500ms);
+        pressReturn();
         const auto hideDeadline = Clock::now() + 3s;
         while (watch.viewable(window) && Clock::now() < hideDeadline) {
             std::this_thread::sleep_for(10ms);

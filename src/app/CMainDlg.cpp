@@ -3,15 +3,22 @@
 #include "app/AppCommands.h"
 #include "app/ConnectionStatus.h"
 #include "app/SShellNotifyIcon.h"
+#include "app/WindowActivation.h"
 #include "frontend/MouseTables.h"
 #include "hid/HidDiscovery.h"
 #include "shape/ShapeHook.h"
 #include "toolkit/SApplication.h"
 #include "toolkit/SMenu.h"
+#include "toolkit/SMessageBox.h"
 #include "toolkit/SWindow.h"
 #include "toolkit/TextUtil.h"
 
+#include <QGraphicsOpacityEffect>
 #include <QSocketNotifier>
+#include <QTimer>
+
+#include <algorithm>
+#include <chrono>
 
 #include <optional>
 #include <vector>
@@ -22,8 +29,21 @@ constexpr wchar_t kMoreMenu[] = L"smenuex:menu_more";
 constexpr wchar_t kTrayIconName[] = L"tray_icon";
 constexpr wchar_t kStatusLineName[] = L"text_connection";
 constexpr wchar_t kVersionName[] = L"statever";
+constexpr wchar_t kStatusDotName[] = L"sync_light_dat";
+constexpr wchar_t kPageName[] = L"mouse_page";
+constexpr wchar_t kPagePlaceholderName[] = L"page_placeholder";
+
+// How often a mouse that stopped answering is asked again.
+constexpr std::chrono::milliseconds kSilenceProbeInterval{4000};
 
 // DPI of each level a stage can have.
+
+QGraphicsOpacityEffect* makeFade()
+{
+    auto* fade = new QGraphicsOpacityEffect;
+    fade->setOpacity(0.45);
+    return fade;
+}
 
 template <class T>
 const T* deliveredElement(const T* data, uint32_t length, uint32_t index)
@@ -78,6 +98,10 @@ void CMainDlg::onInitDialog()
         setProperty(toQString(instanceName_).toUtf8().constData(), 1);
     }
     registerHook(this, this);
+    minimise_ = std::make_unique<MinimisePolicy>(
+        *this, options_.trayHost ? options_.trayHost : std::shared_ptr<TrayHostWatch>(makeDesktopTrayHostWatch()),
+        [this] { tellHidingInTray(); });
+    keepModalDialogsAbove(*this);
     page_.initPage(root(), this);
     // Bound before the first connection attempt, so that its result always
     // reaches the listener, whatever the notification worker's timing.
@@ -85,7 +109,9 @@ void CMainDlg::onInitDialog()
     versionText_.bind(this, &CMainDlg::onVersionChanged, false);
     tray_.mode().bind(this, &CMainDlg::onModeChanged, false);
     tray_.dpi().bind(this, &CMainDlg::onDpiChanged, false);
-    showConnectionStatus(0);
+    connectionRead_.bind(this, &CMainDlg::onConnectionReadChanged, false);
+    silence_.bind(this, &CMainDlg::onSilenceChanged, false);
+    showConnectionStatus();
     logic_.onDeviceChange(false, std::wstring());
 }
 
@@ -95,6 +121,15 @@ void CMainDlg::onDestroy()
         setProperty(toQString(instanceName_).toUtf8().constData(), QVariant());
     }
     noticeWatch_.reset();
+    if (minimise_) {
+        minimise_->forget();
+    }
+}
+
+void CMainDlg::tellHidingInTray()
+{
+    SMessageBox(this, toWString(namedText(L"note_hidden_in_tray")), toWString(namedText(L"title")),
+                MB_OK | MB_ICONINFORMATION);
 }
 
 void CMainDlg::watchDeviceNotices()
@@ -157,7 +192,9 @@ void CMainDlg::onEvent(EventArgs* event)
     } else if (sender == L"btn_close") {
         destroyWindow();
     } else if (sender == L"btn_min") {
-        showWindow(SW_HIDE);
+        if (minimise_) {
+            minimise_->minimise();
+        }
     } else if (sender == L"btn_max") {
         sendMessage(WM_SYSCOMMAND, SC_MAXIMIZE);
     } else if (sender == L"btn_restore") {
@@ -191,7 +228,7 @@ void CMainDlg::showMoreMenu()
 
 void CMainDlg::selectMode(int mode)
 {
-    if (!isConnected() || tray_.mode().tryAt(-1) == nullptr) {
+    if (!acceptsChanges(status_) || tray_.mode().tryAt(-1) == nullptr) {
         return;
     }
     tray_.chooseMode(mode);
@@ -210,7 +247,11 @@ void CMainDlg::onConnectionChanged(int, const int* data, uint32_t length, uint32
 {
     const int* delivered = deliveredElement(data, length, index);
     const int state = delivered ? *delivered : 0;
-    showConnectionStatus(state);
+    connectionReported_ = true;
+    // A new connection is read from its first step, and answers until told otherwise.
+    connectionRead_.storeCurrent(0);
+    silence_.storeCurrent(0);
+    showConnectionStatus();
     if (state != 0) {
         sawConnection_ = true;
         // The mouse that comes back reports the version it had, and an unchanged
@@ -230,6 +271,35 @@ void CMainDlg::onConnectionChanged(int, const int* data, uint32_t length, uint32
         return;
     }
     destroyWindow();
+}
+
+void CMainDlg::onConnectionReadChanged(int, const int*, uint32_t, uint32_t, uint32_t, uint32_t, int)
+{
+    showConnectionStatus();
+}
+
+void CMainDlg::onSilenceChanged(int, const int*, uint32_t, uint32_t, uint32_t, uint32_t, int)
+{
+    showConnectionStatus();
+}
+
+void CMainDlg::followSilence(bool silent)
+{
+    if (!silent) {
+        silenceProbe_.reset();
+        return;
+    }
+    if (silenceProbe_) {
+        return;
+    }
+    // Only while the mouse is silent: the logic asks it for everything, and
+    // the first answer brings the whole read.
+    silenceProbe_ = std::make_unique<QTimer>();
+    silenceProbe_->setInterval(kSilenceProbeInterval);
+    QObject::connect(silenceProbe_.get(), &QTimer::timeout, silenceProbe_.get(), [this] {
+        connectionRead_.setCurrentValue(MouseLogic::kConnectionReadRequest, 0, false, true);
+    });
+    silenceProbe_->start();
 }
 
 void CMainDlg::onVersionChanged(int, const std::wstring* data, uint32_t length, uint32_t, uint32_t index, uint32_t,
@@ -263,26 +333,67 @@ QString CMainDlg::namedText(const wchar_t* stringName) const
     return root() ? root()->translate(*text) : *text;
 }
 
-void CMainDlg::showConnectionStatus(int state)
+void CMainDlg::showConnectionStatus()
 {
-    ConnectionStatus status = ConnectionStatus::connected;
-    if (state != 0) {
-        status = options_.simulatedMouse ? ConnectionStatus::simulated : ConnectionStatus::connected;
+    const int* open = connectionState_.tryAt(-1);
+    const int* stepsRead = connectionRead_.tryAt(-1);
+    const int* silent = silence_.tryAt(-1);
+    const ConnectionFacts facts{.reported = connectionReported_,
+                                .open = open != nullptr && *open != 0,
+                                .stepsRead = stepsRead ? *stepsRead : 0,
+                                .stepCount = MouseLogic::kConnectionReadSteps,
+                                .silent = silent != nullptr && *silent != 0,
+                                .simulated = options_.simulatedMouse};
+    ConnectionStatus status = ConnectionStatus::absent;
+    if (const std::optional<ConnectionStatus> openStatus = openMouseStatus(facts)) {
+        status = *openStatus;
     } else if (const UsbInfo* configured = usbInfo_.tryAt(-1)) {
         status = probeClosedMouse(*configured);
-    } else {
-        status = ConnectionStatus::absent;
     }
     status_ = status;
-    if (SWindow* line = findChildByName(kStatusLineName, L"text")) {
-        line->setWindowText(toWString(namedText(connectionStatusStringName(status))));
+    QString text = namedText(connectionStatusStringName(status));
+    if (status == ConnectionStatus::reading) {
+        text = text.arg(std::max(facts.stepsRead, 0)).arg(facts.stepCount);
     }
-    if (state == 0) {
+    const std::wstring colour = std::wstring(L"@color/") + connectionStatusColourName(status);
+    if (SWindow* line = findChildByName(kStatusLineName, L"text")) {
+        line->setWindowText(toWString(text));
+        line->setAttribute(L"colorText", colour);
+    }
+    if (SWindow* dot = findChildByName(kStatusDotName)) {
+        dot->setAttribute(L"colorBkgnd", colour);
+    }
+    if (!facts.open) {
         if (SWindow* version = findChildByName(kVersionName, L"text")) {
             version->setWindowText(std::wstring());
         }
     }
+    showPageFor(status);
+    followSilence(status == ConnectionStatus::notAnswering);
     updateTray();
+}
+
+void CMainDlg::showPageFor(ConnectionStatus status)
+{
+    // Values are the mouse's only once it has been read; a silent mouse keeps
+    // showing what was read, but takes no changes.
+    const bool read = acceptsChanges(status) || (status == ConnectionStatus::notAnswering && pageRead_);
+    pageRead_ = pageRead_ || acceptsChanges(status);
+    if (status == ConnectionStatus::absent || status == ConnectionStatus::noPermission ||
+        status == ConnectionStatus::unopenable) {
+        pageRead_ = false;
+    }
+    SWindow* page = findChildByName(kPageName);
+    SWindow* placeholder = findChildByName(kPagePlaceholderName, L"text");
+    if (page != nullptr) {
+        page->setVisible(read);
+        page->setEnabled(acceptsChanges(status));
+        // Disabled, the page is faded: what it shows is not reaching the mouse.
+        page->setGraphicsEffect(acceptsChanges(status) ? nullptr : makeFade());
+    }
+    if (placeholder != nullptr) {
+        placeholder->setVisible(!read);
+    }
 }
 
 void CMainDlg::updateTray()
@@ -295,13 +406,17 @@ void CMainDlg::updateTray()
     const DpiDat* dpi = tray_.dpi().tryAt(-1);
     QString state;
     std::vector<int> checked;
-    if (isConnected() && mode != nullptr && *mode >= 0 && *mode < kTrayModeCount) {
+    if (acceptsChanges(status_) && mode != nullptr && *mode >= 0 && *mode < kTrayModeCount) {
         checked.push_back(static_cast<int>(kCommandSelectModeFirst) + *mode);
         const std::optional<int> dpiValue = dpi != nullptr ? dpiValueOfLevel(dpi->level) : std::nullopt;
         state = namedText(L"tray_tip_mode").arg(*mode + 1);
         state = state.arg(dpiValue ? QString::number(*dpiValue) : QStringLiteral("?"));
     } else {
         state = namedText(connectionStatusStringName(status_));
+        if (status_ == ConnectionStatus::reading) {
+            const int* stepsRead = connectionRead_.tryAt(-1);
+            state = state.arg(stepsRead ? std::max(*stepsRead, 0) : 0).arg(MouseLogic::kConnectionReadSteps);
+        }
     }
     tray->setCheckedCommands(std::move(checked));
     const QString title = namedText(L"title");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/ConnectionStatus.h"
+#include "app/MinimisePolicy.h"
 #include "mouse/MouseLogic.h"
 #include "shape/Channels.h"
 #include "toolkit/SHostWnd.h"
@@ -16,6 +17,7 @@
 
 class HidNoticeSource;
 class QSocketNotifier;
+class QTimer;
 class SShellNotifyIcon;
 
 // The application's main window, built from "LAYOUT:XML_MAINWND". It owns the
@@ -34,6 +36,7 @@ public:
 
     struct Options {
         bool simulatedMouse = false;  // the status line says that the mouse is simulated
+        std::shared_ptr<TrayHostWatch> trayHost;  // null: the desktop's own tray hosts
     };
 
     explicit CMainDlg(Options options);
@@ -61,15 +64,22 @@ private:
     void readDeviceNotices();
     void showMoreMenu();
     void selectMode(int mode);
+    void tellHidingInTray();
 
     // Listeners of the shared values, on this thread.
     void onConnectionChanged(int, const int*, uint32_t, uint32_t, uint32_t, uint32_t, int);
     void onVersionChanged(int, const std::wstring*, uint32_t, uint32_t, uint32_t, uint32_t, int);
     void onModeChanged(int, const int*, uint32_t, uint32_t, uint32_t, uint32_t, int);
     void onDpiChanged(int, const DpiDat*, uint32_t, uint32_t, uint32_t, uint32_t, int);
+    void onConnectionReadChanged(int, const int*, uint32_t, uint32_t, uint32_t, uint32_t, int);
+    void onSilenceChanged(int, const int*, uint32_t, uint32_t, uint32_t, uint32_t, int);
 
     bool isConnected() const;
-    void showConnectionStatus(int state);
+    // Shows the connection as the values last delivered tell it.
+    void showConnectionStatus();
+    void showPageFor(ConnectionStatus status);
+    // While the mouse does not answer: asks it again now and then.
+    void followSilence(bool silent);
     void showVersion(const std::wstring& version);
     void updateTray();
     QString namedText(const wchar_t* stringName) const;
@@ -81,11 +91,17 @@ private:
     // The tray's own front end: it switches the mode, and its values show the mode and DPI.
     MouseFrontEnd tray_;
     UsbInfoShape usbInfo_;
+    ConnectionReadShape connectionRead_;
+    DeviceSilenceShape silence_;
 
     Options options_;
     std::wstring instanceName_;
     bool sawConnection_ = false;
+    bool connectionReported_ = false;
+    bool pageRead_ = false;  // the page shows values read from the mouse
+    std::unique_ptr<QTimer> silenceProbe_;
     ConnectionStatus status_ = ConnectionStatus::absent;
     std::unique_ptr<HidNoticeSource> notices_;
     std::unique_ptr<QSocketNotifier> noticeWatch_;
+    std::unique_ptr<MinimisePolicy> minimise_;
 };

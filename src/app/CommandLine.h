@@ -9,6 +9,7 @@ struct CommandLineOptions {
     bool trace = false;     // device trace on standard output
     bool showVersion = false;
     bool showHelp = false;
+    std::string platform;   // Qt's -platform, when given
     std::string error;      // set for an unknown option or a stray argument
 };
 

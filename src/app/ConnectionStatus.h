@@ -2,18 +2,41 @@
 
 #include "shape/Records.h"
 
+#include <optional>
+
 // What the main window's status line says about the configured mouse.
 enum class ConnectionStatus {
     connected,
     simulated,    // connected, and it is the built-in simulated mouse
+    reading,      // opened; its settings are being read
+    notAnswering, // open, but a request went unanswered: changes do not reach it
     absent,       // not plugged in
     noPermission, // plugged in, but this user may not open it
     unopenable,   // plugged in, but opening it failed for another reason
 };
 
+// What the window knows of the connection from the device logic.
+struct ConnectionFacts {
+    bool reported = false;   // the logic has told whether the mouse is open
+    bool open = false;
+    int stepsRead = 0;       // steps of the connection read done
+    int stepCount = 1;
+    bool silent = false;     // a request went unanswered since the last answer
+    bool simulated = false;  // started with the built-in simulated mouse
+};
+
+// The status of an open (or not yet reported) mouse; none when the mouse is
+// reported closed and probeClosedMouse must tell why.
+std::optional<ConnectionStatus> openMouseStatus(const ConnectionFacts& facts);
+
 // Why the configured mouse is not open: looks for it among the present
 // interfaces and tries its device node.
 ConnectionStatus probeClosedMouse(const UsbInfo& configured);
 
+// Whether the mouse takes changes in this status (the page's controls are on).
+bool acceptsChanges(ConnectionStatus status);
+
 // The named string (in the resource package) that describes `status`.
 const wchar_t* connectionStatusStringName(ConnectionStatus status);
+// The named colour (in the resource package) of the status line and its dot.
+const wchar_t* connectionStatusColourName(ConnectionStatus status);

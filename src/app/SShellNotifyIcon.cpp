@@ -1,5 +1,7 @@
 #include "app/SShellNotifyIcon.h"
 
+#include "app/WindowActivation.h"
+
 #include "toolkit/AttributeTable.h"
 #include "toolkit/AttributeValue.h"
 #include "toolkit/SApplication.h"
@@ -9,7 +11,7 @@
 #include "toolkit/XmlSource.h"
 
 #include <QAction>
-#include <QCursor>
+#include <QApplication>
 #include <QMenu>
 #include <QSystemTrayIcon>
 
@@ -129,6 +131,7 @@ void SShellNotifyIcon::onCreated()
                              onIconMouseMessage(WM_RBUTTONDOWN);
                          }
                      });
+    installContextMenu();
     trayIcon_->show();
 }
 
@@ -188,7 +191,13 @@ std::unique_ptr<SMenuBase> SShellNotifyIcon::loadTrayMenu() const
     if (!menu->loadMenu(menuName_)) {
         return nullptr;
     }
-    for (QAction* action : menu->qmenu()->actions()) {
+    applyCheckedCommands(*menu->qmenu());
+    return menu;
+}
+
+void SShellNotifyIcon::applyCheckedCommands(QMenu& menu) const
+{
+    for (QAction* action : menu.actions()) {
         if (!action->data().isValid()) {
             continue;
         }
@@ -199,7 +208,34 @@ std::unique_ptr<SMenuBase> SShellNotifyIcon::loadTrayMenu() const
             action->setChecked(checked);
         }
     }
-    return menu;
+}
+
+void SShellNotifyIcon::setCheckedCommands(std::vector<int> commands)
+{
+    checkedCommands_ = std::move(commands);
+    if (contextMenu_) {
+        applyCheckedCommands(*contextMenu_->qmenu());
+    }
+}
+
+void SShellNotifyIcon::installContextMenu()
+{
+    // The tray host shows the menu itself: an XEmbed tray through Qt's popup,
+    // a StatusNotifier host through its own menu over D-Bus.
+    contextMenu_ = loadTrayMenu();
+    if (!contextMenu_ || !trayIcon_) {
+        return;
+    }
+    QMenu* menu = contextMenu_->qmenu();
+    QObject::connect(menu, &QMenu::aboutToShow, menu, [this, menu] { applyCheckedCommands(*menu); });
+    QObject::connect(menu, &QMenu::triggered, menu, [this](QAction* action) {
+        SHostWnd* host = hostWindow();
+        if (host == nullptr || !action->data().isValid()) {
+            return;
+        }
+        host->sendMessage(WM_COMMAND, makeWParam(static_cast<unsigned>(action->data().toInt()), 0), 0);
+    });
+    trayIcon_->setContextMenu(menu);
 }
 
 void SShellNotifyIcon::onIconMouseMessage(unsigned mouseMessage)
@@ -210,8 +246,6 @@ void SShellNotifyIcon::onIconMouseMessage(unsigned mouseMessage)
     }
     if (mouseMessage == WM_LBUTTONDOWN) {
         toggleHost();
-    } else if (mouseMessage == WM_RBUTTONDOWN) {
-        showMenuAtCursor();
     }
 }
 
@@ -221,21 +255,10 @@ void SShellNotifyIcon::toggleHost()
     if (!host || !host->isWindow()) {
         return;
     }
-    if (host->isVisible() && !host->isMinimized()) {
+    // While a dialog is open the window stays: the click brings the dialog forward.
+    if (host->isVisible() && !host->isMinimized() && QApplication::activeModalWidget() == nullptr) {
         host->showWindow(SW_HIDE);
         return;
     }
-    host->showWindow(host->isMinimized() ? SW_RESTORE : SW_SHOW);
-    host->raise();
-    host->activateWindow();
-}
-
-void SShellNotifyIcon::showMenuAtCursor()
-{
-    const std::unique_ptr<SMenuBase> menu = loadTrayMenu();
-    if (!menu) {
-        return;
-    }
-    const QPoint cursor = QCursor::pos();
-    menu->trackPopupMenu(0, cursor.x(), cursor.y(), hostWindow());
+    bringWindowForward(*host);
 }

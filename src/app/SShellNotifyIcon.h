@@ -9,15 +9,18 @@
 #include <string>
 #include <vector>
 
+class QMenu;
 class QSystemTrayIcon;
 class SMenuBase;
 
 // The application's icon in the notification area (XML tag "shellnotifyicon").
 // The widget itself draws nothing; its icon lives in the desktop's tray:
 //   - left click: hides the host window when it is visible, else shows it and
-//     brings it to the front;
-//   - right click: opens the menu resource "menu" at the cursor; its commands
-//     reach the host window as WM_COMMAND.
+//     brings it to the front; while a modal dialog is open it brings the
+//     window and the dialog above it forward instead;
+//   - the menu resource "menu" is the icon's context menu, shown by the tray
+//     host itself (XEmbed or StatusNotifier); its commands reach the host
+//     window as WM_COMMAND.
 // Each click is first offered to the host as kCallbackMessage (wParam the icon
 // id, lParam the mouse message); a host that returns non-zero has taken it.
 // The desktop's tray host may come and go: the icon is registered again when
@@ -53,7 +56,7 @@ public:
     bool isIconAdded() const;
 
     // Menu commands shown with a check mark, the others without, whenever the menu opens.
-    void setCheckedCommands(std::vector<int> commands) { checkedCommands_ = std::move(commands); }
+    void setCheckedCommands(std::vector<int> commands);
     // The menu as it would open now, or null when "menu" gives none.
     std::unique_ptr<SMenuBase> loadTrayMenu() const;
 
@@ -67,7 +70,8 @@ private:
     void setTip(const std::wstring& tip);
     void setMenuResource(const std::wstring& name);
     void toggleHost();
-    void showMenuAtCursor();
+    void installContextMenu();
+    void applyCheckedCommands(QMenu& menu) const;
     void updateShownIcon();
 
     std::vector<QIcon> icons_;
@@ -76,6 +80,7 @@ private:
     std::wstring menuName_;
     MenuKind menuKind_ = MenuKind::none;
     std::vector<int> checkedCommands_;
+    std::unique_ptr<SMenuBase> contextMenu_;  // before the icon, which uses its menu until it goes
     std::unique_ptr<QSystemTrayIcon> trayIcon_;
 
     friend struct ShellNotifyIconAttributes;

@@ -1,6 +1,9 @@
 #include "app/SingleInstance.h"
 
+#include "app/WindowActivation.h"
+
 #include <QApplication>
+#include <QGuiApplication>
 #include <QLocalSocket>
 #include <QThread>
 #include <QTimer>
@@ -16,13 +19,28 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 
 namespace {
 
-// What a later start sends, and what the primary answers.
+// What a later start sends ("activate <token>" when it has an activation
+// token), and what the primary answers.
 constexpr char kActivateRequest[] = "activate\n";
+constexpr char kActivateWithToken[] = "activate ";
 constexpr char kActivateReply[] = "ok\n";
+
+// "activate <token>\n": an activation token or startup id is one word of
+// printable ASCII.
+bool isTokenRequest(const QByteArray& line)
+{
+    const qsizetype start = static_cast<qsizetype>(std::strlen(kActivateWithToken));
+    if (!line.startsWith(kActivateWithToken) || !line.endsWith('\n') || line.size() <= start + 1) {
+        return false;
+    }
+    const QByteArray token = line.mid(start, line.size() - start - 1);
+    return std::all_of(token.begin(), token.end(), [](char c) { return c > ' ' && c < 0x7f; });
+}
 
 // How long a later start keeps trying to reach a primary that holds the lock
 // (it may still be starting up), and how long it waits for the reply.
@@ -153,8 +171,17 @@ bool SingleInstance::askPrimaryToActivate()
     if (!socket.waitForConnected(kConnectAttemptMs)) {
         return false;
     }
-    if (socket.write(kActivateRequest) != static_cast<qint64>(std::strlen(kActivateRequest)) ||
-        !socket.waitForBytesWritten(kReplyTimeoutMs)) {
+    QByteArray request = kActivateRequest;
+    for (const char* variable : {"XDG_ACTIVATION_TOKEN", "DESKTOP_STARTUP_ID"}) {
+        const QByteArray token = qgetenv(variable).trimmed();
+        // A token that would not fit the primary's bound is left out, not cut.
+        if (!token.isEmpty() && !token.contains('\n') &&
+            std::strlen(kActivateWithToken) + token.size() + 1 <= kMaxRequestLength) {
+            request = kActivateWithToken + token + '\n';
+            break;
+        }
+    }
+    if (socket.write(request) != request.size() || !socket.waitForBytesWritten(kReplyTimeoutMs)) {
         return false;
     }
     // The request is delivered once written; the reply only confirms it.
@@ -195,15 +222,25 @@ void SingleInstance::onRequestData(QLocalSocket* socket)
         return;
     }
     const QByteArray line = socket->readLine(kMaxRequestLength + 1);
-    if (line != kActivateRequest) {
+    QString token;
+    if (isTokenRequest(line)) {
+        token = QString::fromLatin1(line.mid(std::strlen(kActivateWithToken)).chopped(1));
+    } else if (line != kActivateRequest) {
         drop(socket);
         return;
     }
     if (activationHandler_) {
-        activationHandler_();
+        activationHandler_(token);
     }
     socket->write(kActivateReply);
     socket->disconnectFromServer();
+}
+
+void useActivationToken(const QString& token)
+{
+    if (!token.isEmpty() && QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+        qputenv("XDG_ACTIVATION_TOKEN", token.toUtf8());
+    }
 }
 
 std::optional<std::filesystem::path> instanceDirectory(QString& failure)
@@ -239,16 +276,8 @@ std::optional<std::filesystem::path> instanceDirectory(QString& failure)
 void activateMarkedWindows(const QByteArray& mark)
 {
     for (QWidget* window : QApplication::topLevelWidgets()) {
-        if (!window->property(mark.constData()).isValid()) {
-            continue;
+        if (window->property(mark.constData()).isValid()) {
+            bringWindowForward(*window);
         }
-        if (window->isMinimized()) {
-            window->showNormal();
-        }
-        if (!window->isVisible()) {
-            window->show();
-        }
-        window->raise();
-        window->activateWindow();
     }
 }

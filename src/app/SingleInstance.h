@@ -23,7 +23,8 @@ class QLocalSocket;
 // itself: it serves at most kMaxPeers connections at once (later ones are
 // closed at once), reads at most kMaxRequestLength bytes of each, gives
 // each peer kPeerDeadlineMs to send its request, and answers only the one
-// request a later start sends ("activate"). Anything else ends the
+// request a later start sends ("activate", with the desktop's activation
+// token when it has one). Anything else ends the
 // connection without an answer; nothing a peer sends is kept.
 class SingleInstance : public QObject {
 public:
@@ -43,11 +44,18 @@ public:
     const QString& failure() const { return failure_; }
     QString socketPath() const { return socketPath_; }
 
-    // Runs in the primary instance, on the UI thread, for every request of a later start.
-    void setActivationHandler(std::function<void()> handler) { activationHandler_ = std::move(handler); }
+    // Runs in the primary instance, on the UI thread, for every request of a
+    // later start, with the activation token that start was given by its
+    // launcher (XDG_ACTIVATION_TOKEN or DESKTOP_STARTUP_ID; empty when none),
+    // so that the window it raises may take the focus.
+    void setActivationHandler(std::function<void(const QString& token)> handler)
+    {
+        activationHandler_ = std::move(handler);
+    }
 
     static constexpr int kMaxPeers = 8;
-    static constexpr qint64 kMaxRequestLength = 64;
+    // "activate", or "activate <token>" with the desktop's activation token.
+    static constexpr qint64 kMaxRequestLength = 512;
     static constexpr int kPeerDeadlineMs = 2000;
 
     // Connections being served now.
@@ -64,7 +72,7 @@ private:
     QString socketPath_;
     int lockDescriptor_ = -1;
     QLocalServer server_;
-    std::function<void()> activationHandler_;
+    std::function<void(const QString&)> activationHandler_;
     QString failure_;
     int peerCount_ = 0;
 };
@@ -78,3 +86,7 @@ std::optional<std::filesystem::path> instanceDirectory(QString& failure);
 // Restores, shows and raises every top-level window that carries the
 // property `mark` (the instance name); the walk visits all of them.
 void activateMarkedWindows(const QByteArray& mark);
+
+// Hands a launcher's activation token to the window system for the next
+// activation of a window (Wayland's xdg-activation reads XDG_ACTIVATION_TOKEN).
+void useActivationToken(const QString& token);

@@ -164,7 +164,10 @@ int AppStartup::runMainWindow(const CMainDlg::Options& options)
     tellResourceProblems(window);
     if (instance_) {
         const QByteArray mark = toQString(window.instanceName()).toUtf8();
-        instance_->setActivationHandler([mark] { activateMarkedWindows(mark); });
+        instance_->setActivationHandler([mark](const QString& token) {
+            useActivationToken(token);
+            activateMarkedWindows(mark);
+        });
     }
     const int exitCode = application_->run(&window);
     if (instance_) {

@@ -5,6 +5,7 @@
 #include "app/Startup.h"
 
 #include <QApplication>
+#include <QMessageBox>
 
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +17,28 @@
 #ifndef MOUSECFG_INSTALLED_DATA_DIR
 #error "MOUSECFG_INSTALLED_DATA_DIR must be defined by the build"
 #endif
+
+#ifndef MOUSECFG_DESKTOP_FILE_NAME
+#error "MOUSECFG_DESKTOP_FILE_NAME must be defined by the build"
+#endif
+
+namespace {
+
+// A start from the desktop's menu has no terminal: the reason goes to a
+// message box as well as to stderr. Qt's own box, since the toolkit and its
+// resource package may be what failed.
+void reportFatalError(const std::string& error)
+{
+    std::fprintf(stderr, "mousecfg: %s\n", error.c_str());
+    const QString platform = QGuiApplication::platformName();
+    if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal")) {
+        return;  // nobody would see the box
+    }
+    QMessageBox::critical(nullptr, QStringLiteral("Mouse configuration"),
+                          QStringLiteral("Mouse configuration cannot start:\n%1").arg(QString::fromStdString(error)));
+}
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -36,16 +59,7 @@ int main(int argc, char** argv)
         setenv("MOUSECFG_TRACE", "1", 1);
     }
 
-    const std::filesystem::path executableDir = executableDirectory();
-    const std::filesystem::path installedDataDir = executableDir / MOUSECFG_INSTALLED_DATA_DIR;
-    const std::optional<AppDirectories> directories =
-        resolveAppDirectories(executableDir, installedDataDir, currentUserEnvironment());
-    if (!directories) {
-        std::fprintf(stderr, "mousecfg: resource package not found: no \"uires\" directory in %s or in %s\n",
-                     executableDir.c_str(), installedDataDir.lexically_normal().c_str());
-        return 1;
-    }
-    if (const std::optional<std::string> problem = displayProblem()) {
+    if (const std::optional<std::string> problem = displayProblem(options.platform)) {
         std::fprintf(stderr, "mousecfg: %s\n", problem->c_str());
         return 1;
     }
@@ -53,19 +67,32 @@ int main(int argc, char** argv)
     QApplication qtApplication(argc, argv);
     QApplication::setApplicationName(QStringLiteral("mousecfg"));
     QApplication::setApplicationVersion(QStringLiteral(MOUSECFG_VERSION));
+    // Ties the window to its launcher: the Wayland app id, and what the shell
+    // matches against the desktop file's name.
+    QGuiApplication::setDesktopFileName(QStringLiteral(MOUSECFG_DESKTOP_FILE_NAME));
     // Hidden in the tray, the window is the only one: its end is the application's end.
     QApplication::setQuitOnLastWindowClosed(false);
 
+    const std::filesystem::path executableDir = executableDirectory();
+    const std::filesystem::path installedDataDir = executableDir / MOUSECFG_INSTALLED_DATA_DIR;
+    const std::optional<AppDirectories> directories =
+        resolveAppDirectories(executableDir, installedDataDir, currentUserEnvironment());
+    if (!directories) {
+        reportFatalError("resource package not found: no \"uires\" directory in " + executableDir.string() +
+                         " or in " + installedDataDir.lexically_normal().string());
+        return 1;
+    }
+
     AppStartup startup(*directories);
     if (!startup.prepare()) {
-        std::fprintf(stderr, "mousecfg: %s\n", startup.error().c_str());
+        reportFatalError(startup.error());
         return 1;
     }
     switch (startup.claimInstance()) {
     case SingleInstance::Claim::HandedOver:
         return 0;
     case SingleInstance::Claim::Failed:
-        std::fprintf(stderr, "mousecfg: %s\n", startup.error().c_str());
+        reportFatalError(startup.error());
         return 1;
     case SingleInstance::Claim::Primary:
         break;
@@ -74,9 +101,9 @@ int main(int argc, char** argv)
     if (options.simulate) {
         simulation.emplace(startup.deviceConfig());
     }
-    const int exitCode = startup.runMainWindow(CMainDlg::Options{.simulatedMouse = options.simulate});
+    const int exitCode = startup.runMainWindow(CMainDlg::Options{.simulatedMouse = options.simulate, .trayHost = nullptr});
     if (!startup.error().empty()) {
-        std::fprintf(stderr, "mousecfg: %s\n", startup.error().c_str());
+        reportFatalError(startup.error());
     }
     return exitCode;
 }

@@ -24,6 +24,9 @@ constexpr auto kPauseAfterFirstMacroHalf = 100ms;
 
 constexpr int kMacroHalfCount = 2 * kMacroSlotCount;
 
+// The param of the connection read's own steps; the window's request comes with another.
+constexpr int kOwnReadStep = 1;
+
 // The delivered current element, or none when the delivery has no element there.
 template <class T>
 std::optional<T> deliveredValue(const T* data, uint32_t length, uint32_t index)
@@ -133,6 +136,7 @@ MouseLogic::MouseLogic()
     factoryRestore_.bind(this, &MouseLogic::onFactoryReset, false);
     connectionState_.bind(this, &MouseLogic::onConnectionChanged, false);
     buttonAssignment_.bind(this, &MouseLogic::onButtonAssignment, false);
+    connectionRead_.bind(this, &MouseLogic::onConnectionRead, false);
 }
 
 MouseLogic::~MouseLogic()
@@ -207,26 +211,105 @@ void MouseLogic::onConnectionChanged(int, const int* data, uint32_t length, uint
     if (!entered) {
         return;
     }
-    if (deliveredValue(data, length, index) != 1) {
+    open_ = deliveredValue(data, length, index) == 1;
+    reading_ = false;
+    silent_ = false;
+    setWithSelfNotification(silence_, 0);
+    if (open_) {
+        startConnectionRead();
+    }
+}
+
+void MouseLogic::startConnectionRead()
+{
+    reading_ = true;
+    connectionRead_.setCurrentValue(0, kOwnReadStep, true, true);
+}
+
+void MouseLogic::onConnectionRead(int, const int* data, uint32_t length, uint32_t, uint32_t index, uint32_t, int param)
+{
+    const auto entered = gate_.enter();
+    if (!entered) {
         return;
     }
-    MouseReport reply{};
-    if (query(makeGetVersionRequest(), reply)) {
-        setWithSelfNotification(versionText_, formatVersionText(decodeVersionReply(reply)));
+    const std::optional<int> step = deliveredValue(data, length, index);
+    if (!step || !open_) {
+        return;
     }
-    if (query(makeGetModeRequest(), reply)) {
+    if (param != kOwnReadStep) {
+        if (*step == kConnectionReadRequest && !reading_) {
+            startConnectionRead();
+        }
+        return;
+    }
+    if (!reading_ || *step < 0 || *step >= kConnectionReadSteps) {
+        return;
+    }
+    // A mouse that does not answer is not read on: the next answer reads it again.
+    if (!runConnectionReadStep(*step)) {
+        reading_ = false;
+        return;
+    }
+    const int done = *step + 1;
+    reading_ = done < kConnectionReadSteps;
+    connectionRead_.setCurrentValue(done, kOwnReadStep, reading_, true);
+}
+
+bool MouseLogic::runConnectionReadStep(int step)
+{
+    MouseReport reply{};
+    switch (step) {
+    case 0:
+        probing_ = true;
+        if (!query(makeGetVersionRequest(), reply)) {
+            probing_ = false;
+            return false;
+        }
+        probing_ = false;
+        setWithSelfNotification(versionText_, formatVersionText(decodeVersionReply(reply)));
+        return true;
+    case 1:
+        if (!query(makeGetModeRequest(), reply)) {
+            return false;
+        }
         selectIfValid(modes_, decodeModeReply(reply));
+        modeRead_ = selectedModeEffects() != nullptr;
         if (LightEffectsShape* effects = selectedModeEffects()) {
-            setWithSelfNotification(mode_, static_cast<int>(modes_.index()));
             storeAndNotifyOthers(effectIndex_, static_cast<int>(effects->index()), false);
             if (const LightDat* effect = effects->tryAt(-1)) {
                 storeAndNotifyOthers(light_, *effect, false);
             }
         }
+        return true;
+    case 2:
+        readMacroTable();
+        break;
+    case 3:
+        readDpi();
+        break;
+    default:
+        readLight();
+        // The mode goes out last: its own handler switches the mouse to it
+        // and reads that mode's light, which must not come between the reads.
+        if (!silent_ && modeRead_) {
+            setWithSelfNotification(mode_, static_cast<int>(modes_.index()));
+        }
+        modeRead_ = false;
+        break;
     }
-    readMacroTable();
-    readDpi();
-    readLight();
+    return !silent_;
+}
+
+void MouseLogic::noteAnswer(bool answered)
+{
+    if (!open_ || silent_ == !answered) {
+        return;
+    }
+    silent_ = !answered;
+    setWithSelfNotification(silence_, silent_ ? 1 : 0);
+    if (answered && !reading_) {
+        startConnectionRead();
+    }
 }
 
 void MouseLogic::readMacroTable()
@@ -521,12 +604,19 @@ void MouseLogic::downloadMacro(const RecordGroup& group, MacroKeyMode keyMode)
 
 bool MouseLogic::send(const MouseReport& request)
 {
+    // A silent mouse is asked only by the read that looks for its next
+    // answer: every other request would wait out its time-out for nothing.
+    if (silent_ && !probing_) {
+        return false;
+    }
     return device_.writeReport(request) != 0;
 }
 
 bool MouseLogic::receive(MouseReport& reply)
 {
-    return device_.readReport(reply) != 0;
+    const bool answered = device_.readReport(reply) != 0;
+    noteAnswer(answered);
+    return answered;
 }
 
 bool MouseLogic::query(const MouseReport& request, MouseReport& reply)

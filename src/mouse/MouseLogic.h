@@ -20,6 +20,13 @@
 // notification worker, one at a time. Nothing here throws.
 class MouseLogic {
 public:
+    // The connection read runs as this many steps, one delivery each, so
+    // that the window hears of every step while the read goes on. Its value
+    // (`ConnectionReadShape`) counts the steps done; the window writes
+    // kConnectionReadRequest to ask for a new read of everything.
+    static constexpr int kConnectionReadSteps = 5;
+    static constexpr int kConnectionReadRequest = -1;
+
     MouseLogic();
     // Closes the device (a handler in the middle of a transfer returns at
     // once) and waits for a running handler; later deliveries do nothing.
@@ -81,6 +88,15 @@ private:
     void onFactoryReset(int, const int*, uint32_t, uint32_t, uint32_t, uint32_t, int);
     void onConnectionChanged(int, const int*, uint32_t, uint32_t, uint32_t, uint32_t, int);
     void onButtonAssignment(int, const RecordGroup*, uint32_t, uint32_t, uint32_t, uint32_t, int);
+    void onConnectionRead(int, const int*, uint32_t, uint32_t, uint32_t, uint32_t, int);
+
+    // Starts the connection read from its first step (on the worker).
+    void startConnectionRead();
+    // One step of the connection read; false when the mouse did not answer.
+    bool runConnectionReadStep(int step);
+    // Publishes whether the mouse answers; an answer after silence starts a
+    // new read of everything, since changes made meanwhile did not arrive.
+    void noteAnswer(bool answered);
 
     // Sets the connection state with self-notification (UI thread only).
     void publishConnectionState(int state, bool force);
@@ -94,7 +110,8 @@ private:
     void assignButtonFunction(const RecordGroup& group, MacroKeyMode keyMode, bool unbindMacro);
     void resetLightingAndDpi();
 
-    // One request; false when the write failed.
+    // One request; false when the write failed, or at once while the mouse
+    // is silent (except for the request that looks for its next answer).
     bool send(const MouseReport& request);
     // One reply; false when nothing was read.
     bool receive(MouseReport& reply);
@@ -122,4 +139,12 @@ private:
     StatusBytesShape statusBytes_;
     UsbInfoShape usbInfo_;
     ButtonAssignmentShape buttonAssignment_;
+    ConnectionReadShape connectionRead_;
+    DeviceSilenceShape silence_;
+    // Worker-side state of the connection: touched by handlers only.
+    bool open_ = false;
+    bool reading_ = false;
+    bool silent_ = false;
+    bool probing_ = false;   // the read's first request goes out even to a silent mouse
+    bool modeRead_ = false;  // the read's mode reply is still to be published
 };

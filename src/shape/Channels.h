@@ -13,6 +13,8 @@ inline constexpr int kLightEffectIndexChannel = 10002; // current light-effect i
 inline constexpr int kDpiStageChannel = 10003;         // current DPI stage, 0 to 7
 inline constexpr int kDpiBrightnessChannel = 10004;    // DPI brightness slider value
 inline constexpr int kFactoryRestoreChannel = 10005;   // factory-restore request
+inline constexpr int kConnectionReadChannel = 10006;   // steps of the connection read done, or a request for one
+inline constexpr int kDeviceSilenceChannel = 10007;    // whether the open mouse left a request unanswered
 inline constexpr int kConfigChannel = 20000;           // values loaded from the configuration file
 inline constexpr int kPrivateChannel = -1;             // private instances, no channel
 
@@ -23,6 +25,8 @@ using LightEffectIndexShape = ShapeType<int, kLightEffectIndexChannel, 1, 1>;
 using DpiStageShape = ShapeType<int, kDpiStageChannel, 1, 1>;
 using DpiBrightnessShape = ShapeType<int, kDpiBrightnessChannel, 1, 1>;
 using FactoryRestoreShape = ShapeType<int, kFactoryRestoreChannel, 1, 1>;
+using ConnectionReadShape = ShapeType<int, kConnectionReadChannel, 1, 1>;
+using DeviceSilenceShape = ShapeType<int, kDeviceSilenceChannel, 1, 1>;  // 1 unanswered, 0 answering
 using LightShape = ShapeType<LightDat, kDeviceSettingsChannel, 1, LightDat::zeroFill>;
 using DpiShape = ShapeType<DpiDat, kDeviceSettingsChannel, 1, DpiDat::zeroFill>;
 using StatusBytesShape = ShapeType<unsigned char, kDeviceSettingsChannel, 6, 1>;

@@ -1,8 +1,10 @@
 #include "toolkit/SHostDialog.h"
 
 #include "toolkit/Events.h"
+#include "toolkit/SWindow.h"
 
 #include <QEventLoop>
+#include <QKeyEvent>
 
 SHostDialog::SHostDialog(std::wstring layoutName) : SHostWnd(std::move(layoutName)) {}
 
@@ -30,6 +32,9 @@ int SHostDialog::doModal(QWidget* owner)
     show();
     raise();
     activateWindow();
+    if (defaultButton_ != nullptr && defaultButton_->isVisible()) {
+        defaultButton_->takeKeyboardFocus();
+    }
     QEventLoop loop;
     loop_ = &loop;
     loop.exec(QEventLoop::DialogExec);
@@ -64,6 +69,22 @@ void SHostDialog::defaultEvent(EventArgs* event)
         return;
     }
     SHostWnd::defaultEvent(event);
+}
+
+void SHostDialog::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        sendMessage(WM_CLOSE);
+        return;
+    }
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && defaultButton_ != nullptr &&
+        defaultButton_->isVisible() && defaultButton_->isEnabled()) {
+        event->accept();
+        defaultButton_->click();
+        return;
+    }
+    SHostWnd::keyPressEvent(event);
 }
 
 void SHostDialog::afterDestroy()

@@ -7,13 +7,18 @@
 #include "toolkit/SWindow.h"
 #include "toolkit/TextUtil.h"
 
+#include <QBoxLayout>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QScrollArea>
 #include <QVBoxLayout>
 #include <QWindow>
+
+#include <algorithm>
+#include <functional>
 
 SHostWnd::SHostWnd(std::wstring layoutName) : layoutName_(std::move(layoutName))
 {
@@ -320,9 +325,80 @@ void SHostWnd::centerWindow()
         return;
     }
     const QRect area = screen->availableGeometry();
+    fitInto(area.size());
     QRect frame = geometry();
     frame.moveCenter(area.center());
+    // Never above or left of the area: the caption must stay reachable.
+    frame.moveLeft(std::max(frame.left(), area.left()));
+    frame.moveTop(std::max(frame.top(), area.top()));
     move(frame.topLeft());
+}
+
+void SHostWnd::fitInto(const QSize& area)
+{
+    if (!root_ || area.isEmpty()) {
+        return;
+    }
+    const QSize minimum = minimumSize();
+    if ((minimum.width() > area.width() || minimum.height() > area.height()) && !scroller_) {
+        scrollContent(minimum, area);
+    }
+    if (width() > area.width() || height() > area.height()) {
+        resize(size().boundedTo(area));
+    }
+}
+
+void SHostWnd::scrollContent(const QSize& minimum, const QSize& area)
+{
+    // Laid out at the window's minimum size, the part that scrolls keeps the
+    // size it has there; the rest (the caption, a status line) stays in view.
+    const QSize before = size();
+    resize(minimum);
+    if (layout() != nullptr) {
+        layout()->activate();
+    }
+    const std::function<SWindow*(SWindow&)> findScrolling = [&findScrolling](SWindow& w) -> SWindow* {
+        for (QObject* child : w.children()) {
+            auto* window = dynamic_cast<SWindow*>(child);
+            if (window == nullptr) {
+                continue;
+            }
+            if (window->scrollsWhenCramped()) {
+                return window;
+            }
+            if (SWindow* found = findScrolling(*window)) {
+                return found;
+            }
+        }
+        return nullptr;
+    };
+    SWindow* part = findScrolling(*root_);
+    QWidget* container = part != nullptr ? part->parentWidget() : this;
+    QWidget* content = part != nullptr ? static_cast<QWidget*>(part) : root_;
+    QLayout* holder = container != nullptr ? container->layout() : nullptr;
+    if (holder == nullptr) {
+        resize(before);
+        return;
+    }
+    if (part != nullptr) {
+        for (QWidget* w = part; w != nullptr && w != this; w = w->parentWidget()) {
+            if (w->layout() != nullptr) {
+                w->layout()->activate();
+            }
+        }
+    }
+    content->setMinimumSize(part != nullptr ? part->size() : minimum);
+    scroller_ = new QScrollArea(container);
+    scroller_->setFrameShape(QFrame::NoFrame);
+    scroller_->setWidgetResizable(true);
+    QLayoutItem* replaced = holder->replaceWidget(content, scroller_);
+    delete replaced;
+    scroller_->setWidget(content);
+    if (auto* box = qobject_cast<QBoxLayout*>(holder); box != nullptr && part != nullptr) {
+        box->setStretchFactor(scroller_, std::max(1, part->placement().weight));
+    }
+    setMinimumSize(minimum.boundedTo(area));
+    resize(before);
 }
 
 void SHostWnd::retranslate()

@@ -13,6 +13,7 @@
 #include "toolkit/LayoutBuilder.h"
 #include "toolkit/WindowMessages.h"
 
+class QScrollArea;
 class SWindow;
 
 // A top-level window built from a layout resource (root element <host>).
@@ -78,7 +79,13 @@ public:
 
     // SW_* show commands.
     void showWindow(int command);
+    // Centres the window on the available area of its screen, never above or
+    // left of it. A window larger than the area is made to fit first: when
+    // even its minimum size is larger, the part of the layout marked
+    // scroll="1" (else the whole content) scrolls inside it at the size it
+    // has at the window's minimum, and the rest stays in view.
     void centerWindow();
+    void fitInto(const QSize& area);
     const QString& translationContext() const { return translationContext_; }
 
     // Re-translates every widget's layout texts and the title.
@@ -107,6 +114,7 @@ protected:
 private:
     bool applyHostAttributes(LayoutContext& context, const pugi::xml_node& root);
     void tearDown();
+    void scrollContent(const QSize& minimum, const QSize& area);
 
     std::wstring layoutName_;
     XmlSource source_;
@@ -118,4 +126,5 @@ private:
     bool created_ = false;
     bool destroyed_ = false;
     bool destroying_ = false;
+    QScrollArea* scroller_ = nullptr;  // set once the content scrolls
 };

@@ -5,6 +5,7 @@
 #include "toolkit/SApplication.h"
 
 #include <QPainter>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QScrollBar>
 #include <QWheelEvent>
@@ -64,6 +65,30 @@ void SListRow::onPaint(QPainter& painter)
         painter.fillRect(rect(), toQColor(overlay));
     }
     drawText(painter, textRect());
+}
+
+void SListView::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() != Qt::Key_Up && event->key() != Qt::Key_Down) {
+        SWindow::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    const int target = sel_ < 0 ? 0 : sel_ + (event->key() == Qt::Key_Up ? -1 : 1);
+    if (target < 0 || target >= count()) {
+        return;
+    }
+    ensureVisible(target);
+    SListRow* row = rowAt(target);
+    if (row == nullptr) {
+        rowClicked(target);
+        return;
+    }
+    QPointer<SListRow> guarded(row);
+    row->click();
+    if (guarded) {
+        guarded->takeKeyboardFocus();
+    }
 }
 
 void SListRow::onClick()

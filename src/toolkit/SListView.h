@@ -81,6 +81,9 @@ protected:
 
     void resizeEvent(QResizeEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    // Up and Down select the row above or below as a click would, and keep
+    // the focus on the selected row; other keys go to the parent.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     SListRow* takeRow();

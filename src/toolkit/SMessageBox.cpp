@@ -5,6 +5,7 @@
 #include "toolkit/SWindow.h"
 #include "toolkit/TextUtil.h"
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -142,6 +143,16 @@ private:
                 button->setWindowText(toWString(button->translate(toQString(buttons_[i].text))));
             }
         }
+        const size_t defaultIndex = std::min<size_t>((type_ & MB_DEFMASK) >> 8, buttons_.size() - 1);
+        SWindow* first = findChildByName(kButtonNames[0]);
+        SWindow* chosen = defaultIndex < kButtonNames.size() ? findChildByName(kButtonNames[defaultIndex]) : nullptr;
+        if (first != nullptr && chosen != nullptr && chosen != first) {
+            // The default button wears the layout's look of the first one.
+            const auto firstSkin = first->skin();
+            first->setSkin(chosen->skin());
+            chosen->setSkin(firstSkin);
+        }
+        setDefaultButton(chosen);
     }
 
     std::wstring text_;

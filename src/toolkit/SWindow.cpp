@@ -7,7 +7,10 @@
 #include "toolkit/SHostWnd.h"
 #include "toolkit/TextUtil.h"
 
+#include <algorithm>
+
 #include <QBoxLayout>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -136,6 +139,10 @@ struct WindowAttributes {
     static AttrResult checked(SWindow& w, const std::wstring& v, bool)
     {
         return withBool(v, [&](bool on) { w.setCheck(on); });
+    }
+    static AttrResult scroll(SWindow& w, const std::wstring& v, bool)
+    {
+        return withBool(v, [&](bool on) { w.scrollsWhenCramped_ = on; });
     }
     static AttrResult data(SWindow& w, const std::wstring& v, bool)
     {
@@ -341,6 +348,7 @@ const AttributeRow<SWindow> kWindowAttributes[] = {
     {L"enable", &WindowAttributes::enable},
     {L"checked", &WindowAttributes::checked},
     {L"data", &WindowAttributes::data},
+    {L"scroll", &WindowAttributes::scroll},
     {L"colorBkgnd", &WindowAttributes::colorBkgnd},
     {L"colorText", &WindowAttributes::colorText},
     {L"colorTextDisabled", &WindowAttributes::colorTextDisabled},
@@ -675,6 +683,51 @@ void SWindow::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     onPaint(painter);
+    if (keyboardFocus_ && hasFocus() && (focusPolicy() & Qt::TabFocus) != 0) {
+        drawFocusMark(painter);
+    }
+}
+
+void SWindow::takeKeyboardFocus()
+{
+    keyboardFocus_ = true;
+    setFocus(Qt::TabFocusReason);
+    update();
+}
+
+void SWindow::focusInEvent(QFocusEvent* event)
+{
+    const Qt::FocusReason reason = event->reason();
+    if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason) {
+        keyboardFocus_ = true;
+    } else if (reason == Qt::MouseFocusReason) {
+        keyboardFocus_ = false;
+    }
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void SWindow::focusOutEvent(QFocusEvent* event)
+{
+    // A window losing the activation keeps the mark for its return.
+    if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason) {
+        keyboardFocus_ = false;
+    }
+    QWidget::focusOutEvent(event);
+    update();
+}
+
+void SWindow::drawFocusMark(QPainter& painter)
+{
+    painter.save();
+    QPen pen(palette().color(QPalette::Highlight), 2);
+    pen.setCosmetic(true);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    const qreal radius = std::max<qreal>(borderRadius_, 3);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), radius, radius);
+    painter.restore();
 }
 
 void SWindow::onPaint(QPainter& painter)

@@ -55,7 +55,10 @@ public:                                                                         
 //
 // Painting. paintEvent calls onPaint(QPainter&). The base draws the
 // background colour, the skin in skinState() over the whole rectangle, the
-// border, then the text in textRect(). Override onPaint to draw differently;
+// border, then the text in textRect(). A widget that got the keyboard focus
+// from the keyboard (Tab, Backtab, a shortcut, a dialog's default button)
+// gets a focus mark (a ring in the palette's highlight colour) drawn after
+// onPaint, so that every focusable control shows it. Override onPaint to draw differently;
 // draw a skin with `skin->draw(painter, rect, state)`; skins come from
 // skinByName() (the application's skin pool).
 //
@@ -127,6 +130,11 @@ public:
     bool isWindowVisible() const { return isVisible(); }
     bool isClickable() const { return clickable_; }
     void setClickable(bool clickable);
+    // Clicks the widget as the mouse or the keyboard would (a dialog's Enter).
+    void click() { onClick(); }
+    // Gives the widget the focus as the keyboard would, focus mark included,
+    // also when its window is activated only later.
+    void takeKeyboardFocus();
 
     // Lookup anywhere below this widget (depth first, in creation order),
     // optionally only widgets of a class; null on a miss. Names compare exactly.
@@ -175,6 +183,9 @@ public:
         int weight = 0;
     };
     const Placement& placement() const { return placement_; }
+    // The part of its window that scrolls when the window is larger than its
+    // screen (attribute "scroll"); see SHostWnd::fitInto.
+    bool scrollsWhenCramped() const { return scrollsWhenCramped_; }
     // Inner margin between the widget's edge and its children and text.
     const QMargins& padding() const { return padding_; }
 
@@ -210,6 +221,9 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     virtual void onPaint(QPainter& painter);
     void drawBackground(QPainter& painter);
+    void drawFocusMark(QPainter& painter);
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void drawText(QPainter& painter, const QRect& rect);
     // Where the base draws its text: the rectangle less the padding.
     virtual QRect textRect() const;
@@ -263,6 +277,8 @@ private:
     QMargins padding_;
     int spacing_ = 0;
     bool manualLayout_ = false;
+    bool scrollsWhenCramped_ = false;
+    bool keyboardFocus_ = false;  // the focus came from the keyboard: the mark shows
 
     friend struct WindowAttributes;
 };

@@ -1,8 +1,10 @@
 #include "ui/MacroRecordDlg.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileDialog>
+#include <QKeyEvent>
 
 #include <algorithm>
 #include <chrono>
@@ -39,6 +41,7 @@ constexpr int kDelayModeIds[] = {kIdDelayRecorded, kIdDelayFixed, kIdDelayNone};
 // Widgets found by name.
 constexpr wchar_t kGroupList[] = L"macro_group";
 constexpr wchar_t kKeyList[] = L"key_info";
+constexpr wchar_t kCloseButton[] = L"btn_close";
 constexpr wchar_t kRecordingKeys[] = L"text_recording_keys";
 constexpr wchar_t kRecordingLine[] = L"text_record_state";
 constexpr wchar_t kRecordingMark[] = L"img_recording";
@@ -114,6 +117,7 @@ void MacroRecordDlg::initDialog()
     if (keyList_) {
         keyList_->setAdapter(&keyAdapter_);
     }
+    setDefaultButton(findChildByName(L"btnOK"));
     groupList_ = findChildByName<SListView>(kGroupList);
     groupAdapter_.setListener(this);
     if (groupList_) {
@@ -263,12 +267,9 @@ void MacroRecordDlg::onEvent(EventArgs* event)
     const int id = event->idFrom;
     const auto take = [event] { event->handled = true; };
 
-    if (from == L"btnRestore") {
+    if (from == kCloseButton) {
         take();
-        sendMessage(WM_SYSCOMMAND, SC_RESTORE);
-    } else if (from == L"btnMin") {
-        take();
-        sendMessage(WM_SYSCOMMAND, SC_MINIMIZE);
+        sendMessage(WM_CLOSE);
     } else if (from == L"btnOK") {
         take();
         const int page = profile_.param.page;
@@ -509,6 +510,22 @@ void MacroRecordDlg::moveStep(bool up)
         }
     }
     takeGroupSelection();
+}
+
+void MacroRecordDlg::keyPressEvent(QKeyEvent* event)
+{
+    // Delete in the steps list deletes the selected step, as its button does.
+    const QWidget* focused = QApplication::focusWidget();
+    if (event->key() == Qt::Key_Delete && keyList_ != nullptr && focused != nullptr &&
+        (focused == keyList_ || keyList_->isAncestorOf(focused))) {
+        event->accept();
+        deleteStep();
+        if (SListRow* row = keyList_->rowAt(keyList_->getSel())) {
+            row->takeKeyboardFocus();
+        }
+        return;
+    }
+    SHostDialog::keyPressEvent(event);
 }
 
 void MacroRecordDlg::deleteStep()

@@ -75,6 +75,7 @@ public:
 protected:
     bool handleMessage(unsigned msg, uintptr_t wParam, intptr_t lParam, intptr_t& result) override;
     void onEvent(EventArgs* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void initDialog();

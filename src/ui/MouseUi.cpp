@@ -82,7 +82,8 @@ int defaultEditor(ProfileGroup& profile, const std::map<int, std::wstring>& butt
 
 int defaultConfirmation(SHostWnd* parent, const std::wstring& text, const std::wstring& caption)
 {
-    return SMessageBox(parent, text, caption, MB_OKCANCEL | MB_ICONWARNING);
+    // Restoring cannot be undone: Enter alone must not do it.
+    return SMessageBox(parent, text, caption, MB_OKCANCEL | MB_ICONWARNING | MB_DEFBUTTON2);
 }
 
 void defaultNotice(SHostWnd* parent, const std::wstring& text, const std::wstring& caption)

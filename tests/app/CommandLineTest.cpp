@@ -40,9 +40,16 @@ const CommandLineCase kCases[] = {
     {"version", {"--version"}, false, false, true, false, ""},
     {"help_long", {"--help"}, false, false, false, true, ""},
     {"help_short", {"-h"}, false, false, false, true, ""},
-    {"unknown_option", {"--simulate", "--fast"}, true, false, false, false, "unknown option: --fast"},
+    {"unknown_option", {"--simulate", "--fast"}, false, false, false, false, "unknown option: --fast"},
     {"prefix_of_an_option", {"--sim"}, false, false, false, false, "unknown option: --sim"},
     {"stray_argument", {"config.xml"}, false, false, false, false, "unexpected argument: config.xml"},
+    // Qt's own options, as a session manager or a user passes them.
+    {"session_restore", {"-session", "10d4f1e2a3b4c5000171234567800000012340000", "--simulate"}, true, false, false,
+     false, ""},
+    {"style_and_platform", {"-style", "fusion", "-platform", "xcb"}, false, false, false, false, ""},
+    {"qt_option_with_equals", {"--platform=offscreen", "-reverse"}, false, false, false, false, ""},
+    {"qt_option_without_its_value", {"-style"}, false, false, false, false, "Missing value after '-style'."},
+    {"single_dash_unknown_word", {"-fast"}, false, false, false, false, "unknown option: -fast"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Arguments, CommandLineTest, testing::ValuesIn(kCases),

@@ -46,9 +46,15 @@ protected:
         return widget ? widget->windowText() : L"<missing>";
     }
 
-    bool waitConnected()
+    // The mouse is open and read: the page takes changes.
+    bool waitConnected(int timeoutMs = 5000)
     {
-        return processEventsUntil([this] { return !textOf(L"statever").empty(); });
+        return processEventsUntil(
+            [this] {
+                const SWindow* page = window_->findChildByName(L"mouse_page");
+                return !textOf(L"statever").empty() && page != nullptr && page->isVisible() && page->isEnabled();
+            },
+            timeoutMs);
     }
 
     bool waitClosed()

@@ -36,7 +36,7 @@ TEST_F(MainWindowTest, ThePackageHasNoResourceProblems)
 
 TEST_F(MainWindowTest, StatusLineSaysWhenTheMouseIsSimulated)
 {
-    openWindow(CMainDlg::Options{.simulatedMouse = true});
+    openWindow(CMainDlg::Options{.simulatedMouse = true, .trayHost = nullptr});
     ASSERT_TRUE(waitConnected());
     EXPECT_EQ(textOf(L"text_connection"), L"Simulated mouse connected (started with --simulate)");
 }
@@ -142,17 +142,10 @@ const CommandCase kCommands[] = {
 INSTANTIATE_TEST_SUITE_P(Commands, MainWindowCommandTest, testing::ValuesIn(kCommands),
                          [](const testing::TestParamInfo<CommandCase>& info) { return info.param.name; });
 
-TEST_F(MainWindowTest, MinimiseHidesAndCloseDestroys)
+TEST_F(MainWindowTest, CloseDestroys)
 {
     CMainDlg& window = openWindow();
     ASSERT_TRUE(window.isVisible());
-    SWindow* minimise = window.findChildByName(L"btn_min", L"imgbtn");
-    ASSERT_NE(minimise, nullptr);
-    QTest::mouseClick(minimise, Qt::LeftButton);
-    EXPECT_FALSE(window.isVisible());
-    EXPECT_TRUE(window.isWindow());
-
-    window.showWindow(SW_SHOW);
     SWindow* close = window.findChildByName(L"btn_close", L"imgbtn");
     ASSERT_NE(close, nullptr);
     QTest::mouseClick(close, Qt::LeftButton);

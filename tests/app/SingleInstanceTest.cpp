@@ -63,13 +63,53 @@ TEST_F(SingleInstanceTest, FirstStartBecomesPrimaryAndLaterOnesHandOver)
     SingleInstance first(directory_);
     ASSERT_EQ(first.claim(kName), SingleInstance::Claim::Primary) << first.failure().toStdString();
     int activations = 0;
-    first.setActivationHandler([&] { ++activations; });
+    first.setActivationHandler([&](const QString&) { ++activations; });
 
     EXPECT_EQ(claimElsewhere(directory_), SingleInstance::Claim::HandedOver);
     ASSERT_TRUE(processEventsUntil([&] { return activations == 1; }));
     EXPECT_EQ(claimElsewhere(directory_), SingleInstance::Claim::HandedOver);
     EXPECT_TRUE(processEventsUntil([&] { return activations == 2; }));
 }
+
+struct TokenCase {
+    const char* name;
+    const char* variable;  // set for the later start, or null
+    const char* value;
+    const char* received;
+};
+
+class ActivationTokenTest : public SingleInstanceTest, public testing::WithParamInterface<TokenCase> {};
+
+// The launcher's token of the later start reaches the running instance, which raises the window with it.
+TEST_P(ActivationTokenTest, TheLaterStartsTokenReachesThePrimary)
+{
+    const TokenCase& c = GetParam();
+    SingleInstance first(directory_);
+    ASSERT_EQ(first.claim(kName), SingleInstance::Claim::Primary) << first.failure().toStdString();
+    std::vector<QString> tokens;
+    first.setActivationHandler([&](const QString& token) { tokens.push_back(token); });
+    const QByteArray savedWayland = qgetenv("XDG_ACTIVATION_TOKEN");
+    const QByteArray savedX11 = qgetenv("DESKTOP_STARTUP_ID");
+    qunsetenv("XDG_ACTIVATION_TOKEN");
+    qunsetenv("DESKTOP_STARTUP_ID");
+    if (c.variable != nullptr) {
+        qputenv(c.variable, c.value);
+    }
+    EXPECT_EQ(claimElsewhere(directory_), SingleInstance::Claim::HandedOver);
+    EXPECT_TRUE(processEventsUntil([&] { return tokens.size() == 1; }));
+    qputenv("XDG_ACTIVATION_TOKEN", savedWayland);
+    qputenv("DESKTOP_STARTUP_ID", savedX11);
+    ASSERT_EQ(tokens.size(), 1u);
+    EXPECT_EQ(tokens.front().toStdString(), c.received);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tokens, ActivationTokenTest,
+    testing::Values(TokenCase{"None", nullptr, "", ""},
+                    TokenCase{"Wayland", "XDG_ACTIVATION_TOKEN", "kwin-4711", "kwin-4711"},
+                    TokenCase{"X11StartupId", "DESKTOP_STARTUP_ID", "launcher-1-host-mousecfg-0_TIME12345",
+                              "launcher-1-host-mousecfg-0_TIME12345"}),
+    [](const testing::TestParamInfo<TokenCase>& info) { return std::string(info.param.name); });
 
 TEST_F(SingleInstanceTest, SocketLeftByACrashIsReplaced)
 {
@@ -78,7 +118,7 @@ TEST_F(SingleInstanceTest, SocketLeftByACrashIsReplaced)
     SingleInstance instance(directory_);
     ASSERT_EQ(instance.claim(kName), SingleInstance::Claim::Primary) << instance.failure().toStdString();
     int activations = 0;
-    instance.setActivationHandler([&] { ++activations; });
+    instance.setActivationHandler([&](const QString&) { ++activations; });
     EXPECT_EQ(claimElsewhere(directory_), SingleInstance::Claim::HandedOver);
     EXPECT_TRUE(processEventsUntil([&] { return activations == 1; }));
 }
@@ -214,7 +254,7 @@ TEST_P(SingleInstanceJunkTest, IsDroppedWithoutAnswerOrActivation)
     SingleInstance primary(directory_);
     ASSERT_EQ(primary.claim(kName), SingleInstance::Claim::Primary) << primary.failure().toStdString();
     int activations = 0;
-    primary.setActivationHandler([&] { ++activations; });
+    primary.setActivationHandler([&](const QString&) { ++activations; });
 
     RawPeer peer(primary.socketPath());
     ASSERT_TRUE(peer.connected());
@@ -231,7 +271,8 @@ TEST_P(SingleInstanceJunkTest, IsDroppedWithoutAnswerOrActivation)
 INSTANTIATE_TEST_SUITE_P(
     Requests, SingleInstanceJunkTest,
     testing::Values(JunkCase{"UnknownRequest", "quit\n", false},
-                    JunkCase{"RequestWithTrailingJunk", "activate now\n", false},
+                    JunkCase{"RequestWithTrailingWords", "activate now please\n", false},
+                    JunkCase{"TokenWithControlBytes", "activate a\x01b\n", false},
                     JunkCase{"BinaryBytes", std::string("\0\xff\x01\n", 4), false},
                     JunkCase{"LongLineWithoutNewline", std::string(4096, 'a'), false},
                     JunkCase{"RequestWithoutNewlineThenSilence", "activate", false},
@@ -247,7 +288,7 @@ TEST_F(SingleInstanceTest, FloodsAndIdlePeersLeaveNoTrace)
     SingleInstance primary(directory_);
     ASSERT_EQ(primary.claim(kName), SingleInstance::Claim::Primary) << primary.failure().toStdString();
     int activations = 0;
-    primary.setActivationHandler([&] { ++activations; });
+    primary.setActivationHandler([&](const QString&) { ++activations; });
     const int descriptorsBefore = openDescriptors();
     const long memoryBefore = residentKilobytes();
 

@@ -45,7 +45,7 @@ MousecfgProcess::~MousecfgProcess()
 
 std::vector<std::pair<std::string, std::string>> MousecfgProcess::environment() const
 {
-    return {
+    std::vector<std::pair<std::string, std::string>> variables{
         {"XDG_RUNTIME_DIR", (directory_ / "runtime").string()},
         {"XDG_CONFIG_HOME", (directory_ / "config").string()},
         {"MOUSECFG_SIM_CONTROL", (directory_ / "control").string()},
@@ -53,6 +53,8 @@ std::vector<std::pair<std::string, std::string>> MousecfgProcess::environment() 
         {"MOUSECFG_WIDGET_MAP", (directory_ / "widgets.txt").string()},
         {"LANG", "C.UTF-8"},
     };
+    variables.insert(variables.end(), extraEnvironment_.begin(), extraEnvironment_.end());
+    return variables;
 }
 
 ChildProcess::Options MousecfgProcess::optionsWritingTo(const std::string& outputName) const
@@ -68,6 +70,11 @@ bool MousecfgProcess::start(const std::vector<std::string>& extra)
     std::vector<std::string> argv{(directory_ / "mousecfg").string(), "--simulate"};
     argv.insert(argv.end(), extra.begin(), extra.end());
     return process_.start(argv, optionsWritingTo("output.txt"));
+}
+
+bool MousecfgProcess::startWithoutMouse()
+{
+    return process_.start({(directory_ / "mousecfg").string()}, optionsWritingTo("output.txt"));
 }
 
 int MousecfgProcess::runSecondInstance(std::chrono::milliseconds timeout)

@@ -25,6 +25,10 @@ public:
 
     // Starts `mousecfg --simulate` (and `extra` arguments).
     bool start(const std::vector<std::string>& extra = {});
+    // Starts `mousecfg` without the simulated mouse (the test machine has no real one).
+    bool startWithoutMouse();
+    // An environment variable for the programs started after this call.
+    void setEnvironment(const std::string& name, const std::string& value) { extraEnvironment_.emplace_back(name, value); }
     // Runs a second `mousecfg --simulate` in the same environment; its exit
     // code, or -1 when it has not ended within `timeout`.
     int runSecondInstance(std::chrono::milliseconds timeout);
@@ -70,6 +74,7 @@ private:
     ChildProcess::Options optionsWritingTo(const std::string& outputName) const;
 
     std::filesystem::path directory_;
+    std::vector<std::pair<std::string, std::string>> extraEnvironment_;
     ChildProcess process_;
 };
 

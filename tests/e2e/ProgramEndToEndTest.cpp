@@ -2,7 +2,9 @@
 // instance and the simulated mouse coming and going.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <thread>
 
 #include "MousecfgProcess.h"
 #include "TrayDesktopEnvironment.h"
@@ -68,9 +70,21 @@ protected:
         return top;
     }
     bool mainWindowOnTop() { return topOfTheTwo() == "mousecfg"; }
+    // Minimises into the tray; the first time the window says where it goes.
+    void minimiseToTheTray()
+    {
+        click("btn_min");
+        if (!noteAnswered_) {
+            ASSERT_TRUE(program.waitForWidget("msgtext")) << "no word of the tray";
+            click("button1st");
+            noteAnswered_ = true;
+        }
+        ASSERT_TRUE(program.waitForWidgetGone("btn_close"));
+    }
 
     XClient pointer;
     MousecfgProcess program;
+    bool noteAnswered_ = false;
 };
 
 TEST_F(Program, WindowAppearsAndConnectsWithTheConnectionRead)
@@ -97,8 +111,7 @@ TEST_P(SecondStart, RaisesTheFirstWindowAndExits0)
     ASSERT_TRUE(other.open());
     ASSERT_TRUE(pollUntil([&] { return topOfTheTwo() == XClient::kInstance; }, 5s));
     if (GetParam().hiddenInTheTray) {
-        click("btn_min");
-        ASSERT_TRUE(program.waitForWidgetGone("btn_close"));
+        minimiseToTheTray();
     }
 
     EXPECT_EQ(program.runSecondInstance(kExitTimeout), 0);
@@ -118,10 +131,54 @@ TEST_F(Program, MinimiseHidesTheWindowAndALeftClickOnTheTrayIconBringsItBack)
     const auto icon = waitForTrayIcon();
     ASSERT_TRUE(icon) << "no tray icon embedded";
 
-    click("btn_min");
-    ASSERT_TRUE(program.waitForWidgetGone("btn_close"));
+    minimiseToTheTray();
     pointer.click(*icon, xbutton::Left);
     EXPECT_TRUE(program.waitForWidget("btn_close"));
+
+    click("btn_min");  // the second time without a word
+    EXPECT_TRUE(program.waitForWidgetGone("btn_close"));
+}
+
+TEST_F(Program, AWindowHiddenInATrayThatGoesAwayComesBackToTheTaskBar)
+{
+    waitUntilConnected();
+    ASSERT_TRUE(waitForTrayIcon()) << "no tray icon embedded";
+    minimiseToTheTray();
+
+    trayDesktop().stopTray();
+    EXPECT_TRUE(pollUntil([&] { return pointer.windowState("Mouse configuration") == 3; }, 5s))
+        << "the window is not in the task bar (state " << pointer.windowState("Mouse configuration") << ")";
+    ASSERT_TRUE(trayDesktop().restartTray()) << trayDesktop().error();
+    ASSERT_TRUE(pointer.activate("Mouse configuration"));
+    EXPECT_TRUE(program.waitForWidget("btn_close"));
+}
+
+TEST_F(Program, TheModalEditorStaysAboveItsWindowThroughTrayClicks)
+{
+    waitUntilConnected();
+    const auto icon = waitForTrayIcon();
+    ASSERT_TRUE(icon) << "no tray icon embedded";
+    const auto picture = program.waitForWidget("img_keyboard");
+    ASSERT_TRUE(picture);
+    pointer.click(picture->x + 62 + 38, picture->y + 28 + 75);  // the left button of the picture
+    ASSERT_TRUE(program.waitForWidget("btnOK")) << "the editor did not open";
+    const auto editorOnTop = [&] {
+        const std::vector<std::string> titles = pointer.stackingTitles();
+        const auto editor = std::find(titles.begin(), titles.end(), "Macro editor");
+        const auto window = std::find(titles.begin(), titles.end(), "Mouse configuration");
+        return editor != titles.end() && window != titles.end() && editor > window;
+    };
+    ASSERT_TRUE(pollUntil(editorOnTop, 5s));
+
+    for (int click = 0; click < 3; ++click) {
+        pointer.click(*icon, xbutton::Left);
+        std::this_thread::sleep_for(300ms);
+        EXPECT_TRUE(pollUntil(editorOnTop, 5s)) << "after tray click " << click + 1;
+        EXPECT_TRUE(program.waitForWidget("btn_close")) << "the window went away behind its dialog";
+    }
+    // The editor still takes the keyboard: Esc cancels it.
+    pointer.stroke(xkey::Escape);
+    EXPECT_TRUE(program.waitForWidgetGone("btnOK"));
 }
 
 TEST_F(Program, TheTrayMenusCloseItemEndsTheProgram)

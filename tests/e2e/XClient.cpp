@@ -263,6 +263,113 @@ std::vector<std::string> XClient::stackingOrder()
     return order;
 }
 
+namespace {
+
+std::string windowTitle(xcb_connection_t* c, xcb_window_t window)
+{
+    const xcb_atom_t name = atomNamed(c, "_NET_WM_NAME");
+    const xcb_atom_t utf8 = atomNamed(c, "UTF8_STRING");
+    Reply<xcb_get_property_reply_t> reply(
+        xcb_get_property_reply(c, xcb_get_property(c, 0, window, name, utf8, 0, 256), nullptr));
+    if (!reply || xcb_get_property_value_length(reply.get()) <= 0) {
+        return {};
+    }
+    return std::string(static_cast<const char*>(xcb_get_property_value(reply.get())),
+                       static_cast<std::size_t>(xcb_get_property_value_length(reply.get())));
+}
+
+std::vector<xcb_window_t> managedWindows(xcb_connection_t* c, xcb_window_t root)
+{
+    const xcb_atom_t stacking = atomNamed(c, "_NET_CLIENT_LIST_STACKING");
+    Reply<xcb_get_property_reply_t> reply(
+        xcb_get_property_reply(c, xcb_get_property(c, 0, root, stacking, XCB_ATOM_WINDOW, 0, 1024), nullptr));
+    if (!reply) {
+        return {};
+    }
+    const auto* windows = static_cast<const xcb_window_t*>(xcb_get_property_value(reply.get()));
+    const int count = xcb_get_property_value_length(reply.get()) / static_cast<int>(sizeof(xcb_window_t));
+    return std::vector<xcb_window_t>(windows, windows + count);
+}
+
+}  // namespace
+
+std::vector<std::string> XClient::stackingTitles()
+{
+    std::vector<std::string> titles;
+    for (const xcb_window_t window : managedWindows(connection_, root_)) {
+        titles.push_back(windowTitle(connection_, window));
+    }
+    return titles;
+}
+
+std::optional<uint32_t> XClient::managedWindow(const std::string& title)
+{
+    for (const xcb_window_t window : managedWindows(connection_, root_)) {
+        if (windowTitle(connection_, window) == title) {
+            return window;
+        }
+    }
+    return std::nullopt;
+}
+
+int XClient::windowState(const std::string& title)
+{
+    const std::optional<uint32_t> window = managedWindow(title);
+    if (!window) {
+        return -1;
+    }
+    const xcb_atom_t wmState = atomNamed(connection_, "WM_STATE");
+    Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+        connection_, xcb_get_property(connection_, 0, *window, wmState, wmState, 0, 2), nullptr));
+    if (!reply || xcb_get_property_value_length(reply.get()) < 4) {
+        return 0;
+    }
+    return static_cast<int>(*static_cast<const uint32_t*>(xcb_get_property_value(reply.get())));
+}
+
+bool XClient::activate(const std::string& title)
+{
+    const std::optional<uint32_t> window = managedWindow(title);
+    if (!window) {
+        return false;
+    }
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = *window;
+    message.type = atomNamed(connection_, "_NET_ACTIVE_WINDOW");
+    message.data.data32[0] = 2;  // from a pager or task bar
+    message.data.data32[1] = XCB_CURRENT_TIME;
+    xcb_send_event(connection_, 0, root_,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&message));
+    xcb_flush(connection_);
+    return true;
+}
+
+std::optional<ScreenRect> XClient::windowRect(const std::string& title)
+{
+    const std::optional<uint32_t> window = managedWindow(title);
+    if (!window) {
+        return std::nullopt;
+    }
+    Reply<xcb_get_geometry_reply_t> geometry(
+        xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, *window), nullptr));
+    Reply<xcb_translate_coordinates_reply_t> origin(xcb_translate_coordinates_reply(
+        connection_, xcb_translate_coordinates(connection_, *window, root_, 0, 0), nullptr));
+    if (!geometry || !origin) {
+        return std::nullopt;
+    }
+    return ScreenRect{origin->dst_x, origin->dst_y, geometry->width, geometry->height};
+}
+
+ScreenRect XClient::screenRect()
+{
+    Reply<xcb_get_geometry_reply_t> geometry(
+        xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, root_), nullptr));
+    return geometry ? ScreenRect{0, 0, geometry->width, geometry->height} : ScreenRect{};
+}
+
 void XClient::pump()
 {
     while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {

@@ -83,6 +83,17 @@ public:
     // The window manager's client windows from the bottom to the top, by
     // WM_CLASS instance.
     std::vector<std::string> stackingOrder();
+    // The same, by window title (_NET_WM_NAME).
+    std::vector<std::string> stackingTitles();
+    // A managed window's ICCCM state: 1 normal, 3 iconic (minimised), 0
+    // withdrawn; -1 when no managed window has `title`.
+    int windowState(const std::string& title);
+    // Asks the window manager to activate the window, as a task bar does.
+    bool activate(const std::string& title);
+    // The window's rectangle on the screen (without a frame of the window manager).
+    std::optional<ScreenRect> windowRect(const std::string& title);
+    // The root window's size.
+    ScreenRect screenRect();
     // This client's own WM_CLASS instance.
     static constexpr const char* kInstance = "e2e-other";
 
@@ -106,6 +117,7 @@ public:
     std::size_t keycodeCount() const;
 
 private:
+    std::optional<uint32_t> managedWindow(const std::string& title);
     bool waitForFocus(std::chrono::milliseconds timeout);
 
     xcb_connection_t* connection_ = nullptr;

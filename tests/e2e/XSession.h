@@ -35,6 +35,8 @@ public:
 
     // Restarts the tray host (it is gone until the new one owns the tray).
     bool restartTray();
+    // Ends the tray host; restartTray() brings one back.
+    void stopTray() { tray_.stop(); }
 
 private:
     bool makePrivateFolders();

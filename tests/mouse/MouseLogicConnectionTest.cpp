@@ -226,9 +226,10 @@ TEST(MouseLogicReconnect, AnArrivalAfterARemovalReadsTheMouseAgain)
               normalisedRequests({"07 F9", "07 F3", "07 F6", "07 F4", "07 F5", "07 F7"}));
 }
 
-// Each of the two reads after a mode switch waits out the 3000 ms time-out,
-// and nothing the reads would publish changes.
-TEST(MouseLogicSilentMouse, EachReadGivesUpAfterItsTimeOutAndValuesStay)
+// The light read after a mode switch waits out the 3000 ms time-out; the
+// status read is then not tried (the mouse has just left a request
+// unanswered), and nothing the reads would publish changes.
+TEST(MouseLogicSilentMouse, TheReadGivesUpAfterItsTimeOutAndValuesStay)
 {
     LogicHarness harness;
     FirmwareState state = factoryFirmwareState();
@@ -247,10 +248,9 @@ TEST(MouseLogicSilentMouse, EachReadGivesUpAfterItsTimeOutAndValuesStay)
     const auto elapsed = std::chrono::steady_clock::now() - start;
 
     const std::vector<WireRecord> wire = harness.wire();
-    EXPECT_EQ(hostRequests(wire), normalisedRequests({"07 FA 02", "07 F5", "07 F7"}));
+    EXPECT_EQ(hostRequests(wire), normalisedRequests({"07 FA 02", "07 F5"}));
     EXPECT_TRUE(recordsFrom(wire, WireDirection::DeviceToHost).empty());
-    EXPECT_GE(requestGapMs(wire, 1, 2), leastGapMs(3000.0));
-    EXPECT_GE(elapsed, 50ms + 2 * 3000ms);
+    EXPECT_GE(elapsed, 50ms + 3000ms);
     // Mode 1 was never read: the page has the reset entry the switch
     // published (an answer would have been the mouse's default effect), and
     // the status bytes of mode 0 (mode 1 has no assigned button).

@@ -163,6 +163,65 @@ TEST_F(HostWindows, ShowCommands)
     EXPECT_TRUE(host.isVisible());
 }
 
+struct FitCase {
+    const char* label;
+    QSize area;
+    bool scrolls;
+};
+
+class WindowFits : public HostWindows, public testing::WithParamInterface<FitCase> {
+protected:
+    void SetUp() override
+    {
+        HostWindows::SetUp();
+        package.add(QStringLiteral("LAYOUT:big"), QStringLiteral("big.xml"),
+                    R"(<host size="960,640" minSize="900,600" layout="vbox">
+                         <button name="btn_top" text="Top" height="30"/><stretch/>
+                         <button name="btn_bottom" text="Bottom" height="30"/></host>)");
+        addPackage(package.commit());
+    }
+};
+
+// Every control stays reachable: the window fits the area, and where the
+// area is below the minimum size the content scrolls at its own minimum.
+TEST_P(WindowFits, IntoTheAvailableArea)
+{
+    SHostWnd host(L"LAYOUT:big");
+    ASSERT_TRUE(host.createWindow());
+    host.fitInto(GetParam().area);
+    host.show();
+    QCoreApplication::processEvents();
+    EXPECT_LE(host.width(), GetParam().area.width());
+    EXPECT_LE(host.height(), GetParam().area.height());
+    const bool scrolls = host.root()->parentWidget() != &host;
+    EXPECT_EQ(scrolls, GetParam().scrolls);
+    if (scrolls) {
+        EXPECT_GE(host.root()->width(), 900);
+        EXPECT_GE(host.root()->height(), 600);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Areas, WindowFits,
+                         testing::Values(FitCase{"LargeScreen", QSize(1920, 1080), false},
+                                         FitCase{"BetweenMinimumAndSize", QSize(930, 620), false},
+                                         FitCase{"ScaledLaptopScreen", QSize(640, 400), true},
+                                         FitCase{"NarrowOnly", QSize(800, 1000), true}),
+                         [](const testing::TestParamInfo<FitCase>& info) { return std::string(info.param.label); });
+
+TEST_F(HostWindows, EscClosesADialogAsItsCloseButtonAndEnterClicksItsDefault)
+{
+    package.add(QStringLiteral("LAYOUT:dialog"), QStringLiteral("dialog.xml"), kWindowLayout);
+    addPackage(package.commit());
+    for (const Qt::Key key : {Qt::Key_Escape, Qt::Key_Return}) {
+        SHostDialog dialog(L"LAYOUT:dialog");
+        QTimer::singleShot(0, [&] {
+            dialog.setDefaultButton(dialog.findChildByName(L"btn_ok"));
+            QTest::keyClick(&dialog, key);
+        });
+        EXPECT_EQ(dialog.doModal(), key == Qt::Key_Escape ? IDCANCEL : IDOK);
+    }
+}
+
 TEST_F(HostWindows, MessageLoopEndsWhenTheMainWindowIsDestroyed)
 {
     Recording<SHostWnd> host(L"LAYOUT:main");

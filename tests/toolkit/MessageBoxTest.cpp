@@ -7,6 +7,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <cstdlib>
+
 #include <functional>
 
 namespace {
@@ -72,6 +74,84 @@ INSTANTIATE_TEST_SUITE_P(
                     Press{"CloseOfOkCancelIsCancel", MB_OKCANCEL, nullptr, IDCANCEL},
                     Press{"CloseOfOkIsOk", MB_OK, nullptr, IDOK}),
     [](const testing::TestParamInfo<Press>& info) { return std::string(info.param.label); });
+
+struct Keyed {
+    const char* label;
+    unsigned type;
+    Qt::Key key;
+    int result;
+};
+
+class MessageBoxKeys : public ToolkitApp, public testing::WithParamInterface<Keyed> {};
+
+// Keys go where the keyboard sends them: to the focused control, else the box.
+TEST_P(MessageBoxKeys, EnterPressesTheDefaultButtonAndEscCloses)
+{
+    const Keyed& k = GetParam();
+    whenBoxOpens([&](SHostWnd& box) {
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&box));
+        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : &box;
+        QTest::keyClick(target, k.key);
+        // A key that did nothing leaves the box open: end it with an answer no row expects.
+        QTimer::singleShot(300, [] {
+            if (SHostWnd* still = openMessageBox()) {
+                still->destroyWindow();
+            }
+        });
+    });
+    EXPECT_EQ(SMessageBox(nullptr, L"All settings will be restored", L"Warning", k.type), k.result);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, MessageBoxKeys,
+    testing::Values(Keyed{"EnterIsTheFirstButton", MB_OKCANCEL, Qt::Key_Return, IDOK},
+                    Keyed{"EnterIsTheSecondWhenItIsTheDefault", MB_OKCANCEL | MB_DEFBUTTON2, Qt::Key_Return, IDCANCEL},
+                    Keyed{"KeypadEnterToo", MB_YESNOCANCEL | MB_DEFBUTTON3, Qt::Key_Enter, IDCANCEL},
+                    Keyed{"EscCancels", MB_OKCANCEL, Qt::Key_Escape, IDCANCEL},
+                    Keyed{"EscOnADefaultOkStillCancels", MB_OKCANCEL | MB_DEFBUTTON1, Qt::Key_Escape, IDCANCEL},
+                    Keyed{"EscOnOkAloneIsOk", MB_OK, Qt::Key_Escape, IDOK}),
+    [](const testing::TestParamInfo<Keyed>& info) { return std::string(info.param.label); });
+
+TEST_F(ToolkitApp, EscOnABoxWithoutCancelLeavesItOpen)
+{
+    bool stillOpen = false;
+    whenBoxOpens([&](SHostWnd& box) {
+        QTest::keyClick(&box, Qt::Key_Escape);
+        QTimer::singleShot(100, [&stillOpen] {
+            SHostWnd* still = openMessageBox();
+            stillOpen = still != nullptr;
+            if (still != nullptr) {
+                QTest::mouseClick(still->findChildByName(L"button2nd"), Qt::LeftButton);
+            }
+        });
+    });
+    EXPECT_EQ(SMessageBox(nullptr, L"Save?", L"Question", MB_YESNO), IDNO);
+    EXPECT_TRUE(stillOpen);
+}
+
+TEST_F(ToolkitApp, TheDefaultButtonHasTheFocusAndShowsTheMark)
+{
+    QImage painted;
+    QColor mark;
+    bool focused = false;
+    whenBoxOpens([&](SHostWnd& box) {
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&box));
+        SWindow* cancel = box.findChildByName(L"button2nd");
+        focused = box.focusWidget() == cancel;
+        painted = cancel->grab().toImage();
+        mark = cancel->palette().color(QPalette::Highlight);
+        box.sendMessage(WM_CLOSE);
+    });
+    SMessageBox(nullptr, L"All settings will be restored", L"Warning", MB_OKCANCEL | MB_DEFBUTTON2);
+    ASSERT_TRUE(focused);
+    // The mark is drawn in the highlight colour along the edge.
+    int marked = 0;
+    for (int x = 0; x < painted.width(); ++x) {
+        const QColor c = painted.pixelColor(x, 1);
+        marked += std::abs(c.red() - mark.red()) + std::abs(c.green() - mark.green()) + std::abs(c.blue() - mark.blue()) < 60;
+    }
+    EXPECT_GT(marked, painted.width() / 2);
+}
 
 struct Shown {
     const char* label;

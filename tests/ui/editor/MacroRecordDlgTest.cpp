@@ -1,6 +1,7 @@
 #include "FakeKeySource.h"
 
 #include <QCoreApplication>
+#include <QApplication>
 #include <QTest>
 #include <QTimer>
 
@@ -537,6 +538,7 @@ const ResultCase kResults[] = {
     {"Ok", L"btnOK", 1},
     {"Cancel", L"btnCancel", 2},
     {"Delete", L"btnDelete", 65576},
+    {"CloseButtonCancels", L"btn_close", 2},
 };
 
 class ResultCodes : public EditorDialog, public testing::WithParamInterface<ResultCase> {};
@@ -555,6 +557,62 @@ TEST_P(ResultCodes, EndTheModalRunAndKeepTheEdits)
 
 INSTANTIATE_TEST_SUITE_P(Table, ResultCodes, testing::ValuesIn(kResults),
                          [](const testing::TestParamInfo<ResultCase>& info) { return std::string(info.param.label); });
+
+struct KeyResultCase {
+    const char* label;
+    Qt::Key key;
+    int result;
+};
+
+class KeyResults : public EditorDialog, public testing::WithParamInterface<KeyResultCase> {};
+
+// Keys reach the focused control (the default button has the focus) and
+// go on to the dialog when it does not take them.
+TEST_P(KeyResults, EndTheModalRun)
+{
+    profile.macros = {{L"A", {}}};
+    dialog = std::make_unique<MacroRecordDlg>(profile, keyNames);
+    QTimer::singleShot(0, [this] {
+        QWidget* focused = QApplication::focusWidget();
+        QTest::keyClick(focused != nullptr ? focused : dialog.get(), GetParam().key);
+    });
+    EXPECT_EQ(dialog->doModal(), GetParam().result);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, KeyResults,
+                         testing::Values(KeyResultCase{"EscCancels", Qt::Key_Escape, 2},
+                                         KeyResultCase{"EnterIsOk", Qt::Key_Return, 1}),
+                         [](const testing::TestParamInfo<KeyResultCase>& info) { return std::string(info.param.label); });
+
+TEST_F(EditorDialog, UpDownAndDeleteWorkInTheStepsList)
+{
+    profile.macros = {{L"Steps", {{1, 0, 0, L""}, {2, 0, 0, L""}, {3, 0, 0, L""}}}};
+    profile.macroSel = 0;
+    open();
+    dialog->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+    keyList()->setSel(0);
+    SListRow* first = keyList()->rowAt(0);
+    ASSERT_NE(first, nullptr);
+    first->setFocus(Qt::TabFocusReason);
+    // Keys go where the keyboard sends them: to the focused row.
+    const auto type = [](Qt::Key key) {
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        QTest::keyClick(QApplication::focusWidget(), key);
+    };
+    type(Qt::Key_Down);
+    EXPECT_EQ(keyList()->getSel(), 1);
+    type(Qt::Key_Down);
+    EXPECT_EQ(keyList()->getSel(), 2);
+    type(Qt::Key_Up);
+    EXPECT_EQ(keyList()->getSel(), 1);
+    type(Qt::Key_Delete);
+    std::vector<int32_t> codes;
+    for (const MacroItem& item : steps()) {
+        codes.push_back(item.code);
+    }
+    EXPECT_EQ(codes, (std::vector<int32_t>{1, 3}));
+}
 
 TEST_F(EditorDialog, ClosingTheDialogTakesItsHandlerFromTheChain)
 {
