@@ -344,12 +344,8 @@ void CMainDlg::showConnectionStatus()
                                 .stepCount = MouseLogic::kConnectionReadSteps,
                                 .silent = silent != nullptr && *silent != 0,
                                 .simulated = options_.simulatedMouse};
-    ConnectionStatus status = ConnectionStatus::absent;
-    if (const std::optional<ConnectionStatus> openStatus = openMouseStatus(facts)) {
-        status = *openStatus;
-    } else if (const UsbInfo* configured = usbInfo_.tryAt(-1)) {
-        status = probeClosedMouse(*configured);
-    }
+    const std::optional<ConnectionStatus> openStatus = openMouseStatus(facts);
+    const ConnectionStatus status = openStatus ? *openStatus : closedMouseStatus(logic_.lastOpenFailure());
     status_ = status;
     QString text = namedText(connectionStatusStringName(status));
     if (status == ConnectionStatus::reading) {

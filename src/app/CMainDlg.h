@@ -90,7 +90,6 @@ private:
     VersionTextShape versionText_;
     // The tray's own front end: it switches the mode, and its values show the mode and DPI.
     MouseFrontEnd tray_;
-    UsbInfoShape usbInfo_;
     ConnectionReadShape connectionRead_;
     DeviceSilenceShape silence_;
 

@@ -1,25 +1,6 @@
 #include "app/ConnectionStatus.h"
 
-#include "hid/HidBackend.h"
-#include "hid/HidDiscovery.h"
-
-#include <unistd.h>
-
 #include <cerrno>
-#include <optional>
-#include <string>
-
-namespace {
-
-// The device node a path names: the part after its last '#'.
-std::string nodeOfPath(const std::wstring& path)
-{
-    const size_t hash = path.rfind(L'#');
-    const std::wstring node = hash == std::wstring::npos ? path : path.substr(hash + 1);
-    return std::string(node.begin(), node.end());
-}
-
-}  // namespace
 
 std::optional<ConnectionStatus> openMouseStatus(const ConnectionFacts& facts)
 {
@@ -43,22 +24,16 @@ bool acceptsChanges(ConnectionStatus status)
     return status == ConnectionStatus::connected || status == ConnectionStatus::simulated;
 }
 
-ConnectionStatus probeClosedMouse(const UsbInfo& configured)
+ConnectionStatus closedMouseStatus(const std::optional<HidOpenFailure>& lastOpenFailure)
 {
-    const int32_t productIds[] = {configured.pid};
-    HidInterfaceInfo* found = enumerateHidInterfaces(configured.vid, configured.pid != 0 ? 1 : 0, productIds,
-                                                     configured.interface, configured.subdevice);
-    if (found == nullptr) {
+    if (!lastOpenFailure || lastOpenFailure->step == HidOpenStep::findInterface) {
         return ConnectionStatus::absent;
     }
-    const std::string node = nodeOfPath(found->devicePath);
-    freeHidInterfaceList(found);
-    const int descriptor = activeHidBackend().openNode(node, HidNodeAccess::readWrite);
-    if (descriptor >= 0) {
-        close(descriptor);
-        return ConnectionStatus::unopenable;
+    const int error = lastOpenFailure->error;
+    if (lastOpenFailure->step == HidOpenStep::openNode && (error == EACCES || error == EPERM)) {
+        return ConnectionStatus::noPermission;
     }
-    return errno == EACCES || errno == EPERM ? ConnectionStatus::noPermission : ConnectionStatus::unopenable;
+    return ConnectionStatus::unopenable;
 }
 
 const wchar_t* connectionStatusStringName(ConnectionStatus status)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shape/Records.h"
+#include "hid/HidDevice.h"
 
 #include <optional>
 
@@ -26,12 +26,13 @@ struct ConnectionFacts {
 };
 
 // The status of an open (or not yet reported) mouse; none when the mouse is
-// reported closed and probeClosedMouse must tell why.
+// reported closed and closedMouseStatus must tell why.
 std::optional<ConnectionStatus> openMouseStatus(const ConnectionFacts& facts);
 
-// Why the configured mouse is not open: looks for it among the present
-// interfaces and tries its device node.
-ConnectionStatus probeClosedMouse(const UsbInfo& configured);
+// Why the configured mouse is not open, from the cause the last open attempt
+// kept: none or no matching interface is an absent mouse, a refused node is
+// a matter of permission, anything else a mouse that cannot be opened.
+ConnectionStatus closedMouseStatus(const std::optional<HidOpenFailure>& lastOpenFailure);
 
 // Whether the mouse takes changes in this status (the page's controls are on).
 bool acceptsChanges(ConnectionStatus status);
