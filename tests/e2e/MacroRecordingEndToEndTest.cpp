@@ -16,6 +16,7 @@
 
 #include "XClient.h"
 #include "XDesktopEnvironment.h"
+#include "ProjectApplication.h"
 #include "toolkit/AppNamedIds.h"
 #include "toolkit/FileResourceProvider.h"
 #include "toolkit/SApplication.h"
@@ -33,14 +34,7 @@ class EditorOnTheDesktop : public testing::Test {
 protected:
     void SetUp() override
     {
-        app = std::make_unique<SApplication>(L"UIHOST", &registerStandardWidgets);
-        registerCustomWidgets(*app);
-        ASSERT_TRUE(app->registerNamedIds(appNamedIdTable()));
-        ASSERT_TRUE(app->loadSystemResources());
-        auto provider = std::make_shared<FileResourceProvider>();
-        ASSERT_TRUE(provider->init(QStringLiteral(MOUSECFG_SOURCE_DIR "/uires")));
-        app->addResourceProvider(provider);
-        ASSERT_TRUE(app->loadUiDefinitions(L"uidef:xml_init"));
+        ASSERT_NO_FATAL_FAILURE(startProjectApplication(app));
         keyNames = {{1, L"Left"}};
         profile.macros = {{L"Group 0", {}}};
         profile.macroSel = 0;

@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 
+#include "ProjectApplication.h"
 #include "toolkit/AppNamedIds.h"
 #include "toolkit/FileResourceProvider.h"
 #include "toolkit/SApplication.h"
@@ -31,14 +32,7 @@ class EditorMemory : public testing::Test {
 protected:
     void SetUp() override
     {
-        app = std::make_unique<SApplication>(L"UIHOST", &registerStandardWidgets);
-        registerCustomWidgets(*app);
-        ASSERT_TRUE(app->registerNamedIds(appNamedIdTable()));
-        ASSERT_TRUE(app->loadSystemResources());
-        auto provider = std::make_shared<FileResourceProvider>();
-        ASSERT_TRUE(provider->init(QStringLiteral(MOUSECFG_SOURCE_DIR "/uires")));
-        app->addResourceProvider(provider);
-        ASSERT_TRUE(app->loadUiDefinitions(L"uidef:xml_init"));
+        ASSERT_NO_FATAL_FAILURE(startProjectApplication(app));
         profile.macros = {{L"Fire", {{0x41, 0, 10, L"A"}, {0x41, 1, 10, L"A"}}}, {L"Jump", {}}};
         profile.macroSel = 0;
     }

@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 
+#include "ProjectApplication.h"
 #include "toolkit/AppNamedIds.h"
 #include "toolkit/FileResourceProvider.h"
 #include "toolkit/SApplication.h"
@@ -40,14 +41,7 @@ class EditorDialog : public testing::Test {
 protected:
     void SetUp() override
     {
-        app = std::make_unique<SApplication>(L"UIHOST", &registerStandardWidgets);
-        registerCustomWidgets(*app);
-        ASSERT_TRUE(app->registerNamedIds(appNamedIdTable()));
-        ASSERT_TRUE(app->loadSystemResources());
-        auto provider = std::make_shared<FileResourceProvider>();
-        ASSERT_TRUE(provider->init(QStringLiteral(MOUSECFG_SOURCE_DIR "/uires")));
-        app->addResourceProvider(provider);
-        ASSERT_TRUE(app->loadUiDefinitions(L"uidef:xml_init"));
+        ASSERT_NO_FATAL_FAILURE(startProjectApplication(app));
         keyNames = {{2, L"Right"}, {1, L"Left"}, {3, L""}};
     }
     void TearDown() override
