@@ -1,5 +1,6 @@
 #include "app/Startup.h"
 
+#include "app/SessionBus.h"
 #include "app/SShellNotifyIcon.h"
 #include "config/ProfileStore.h"
 #include "toolkit/AppNamedIds.h"
@@ -121,6 +122,8 @@ int AppStartup::runMainWindow(const CMainDlg::Options& options)
         return 1;
     }
     window.sendMessage(WM_INITDIALOG, 0, 0);
+    SessionBusService sessionBus(window.page(), directories_.resourceDir, options.simulatedMouse);
+    sessionBus.registerOnSessionBus();
     window.centerWindow();
     window.showWindow(SW_SHOWNORMAL);
     if (instance_) {

@@ -497,6 +497,15 @@ int MouseUi::onCoordButton(int code, const CoordButtonItem& item, int phase, uns
     return 0;
 }
 
+void MouseUi::assignButton(const AssignmentRecord& assignment)
+{
+    ProfileStore& store = mouseProfileStore();
+    controls_.assignButton(workingProfile(store), assignment);
+    saveMouseProfile(store, [&assignment](ProfileStore& latest) {
+        recordButtonAssignment(workingProfile(latest), assignment);
+    });
+}
+
 void MouseUi::saveMouseProfile(ProfileStore& store, const std::function<void(ProfileStore&)>& change)
 {
     std::string failure;

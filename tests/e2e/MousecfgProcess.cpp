@@ -45,7 +45,7 @@ MousecfgProcess::~MousecfgProcess()
 
 std::vector<std::pair<std::string, std::string>> MousecfgProcess::environment() const
 {
-    return {
+    std::vector<std::pair<std::string, std::string>> environment{
         {"XDG_RUNTIME_DIR", (directory_ / "runtime").string()},
         {"XDG_CONFIG_HOME", (directory_ / "config").string()},
         {"MOUSECFG_SIM_CONTROL", (directory_ / "control").string()},
@@ -53,6 +53,8 @@ std::vector<std::pair<std::string, std::string>> MousecfgProcess::environment() 
         {"MOUSECFG_WIDGET_MAP", (directory_ / "widgets.txt").string()},
         {"LANG", "C.UTF-8"},
     };
+    environment.insert(environment.end(), extraEnvironment_.begin(), extraEnvironment_.end());
+    return environment;
 }
 
 ChildProcess::Options MousecfgProcess::optionsWritingTo(const std::string& outputName) const

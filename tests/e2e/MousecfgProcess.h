@@ -23,6 +23,8 @@ public:
     MousecfgProcess(const MousecfgProcess&) = delete;
     MousecfgProcess& operator=(const MousecfgProcess&) = delete;
 
+    // Sets `name` in the environment of the programs started afterwards.
+    void setEnvironment(const std::string& name, const std::string& value) { extraEnvironment_.emplace_back(name, value); }
     // Starts `mousecfg --simulate` (and `extra` arguments).
     bool start(const std::vector<std::string>& extra = {});
     // Runs a second `mousecfg --simulate` in the same environment; its exit
@@ -70,6 +72,7 @@ private:
     ChildProcess::Options optionsWritingTo(const std::string& outputName) const;
 
     std::filesystem::path directory_;
+    std::vector<std::pair<std::string, std::string>> extraEnvironment_;
     ChildProcess process_;
 };
 

@@ -1,12 +1,17 @@
 // The mouse settings page driven with the pointer and the keyboard as a user
-// does, checked on the simulated mouse's wire.
+// does, and by mousectl through the window, checked on the simulated mouse's wire.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <chrono>
+#include <filesystem>
 #include <sstream>
 #include <thread>
 
+#include "FileText.h"
 #include "MousecfgProcess.h"
+#include "PrivateSessionBus.h"
 #include "ReportHex.h"
 #include "config/ProfileStore.h"
 #include "Waiting.h"
@@ -358,6 +363,103 @@ TEST_F(Page, PluggingTheMouseInWhileTheWindowIsOpenConnectsIt)
     expected.insert(expected.end(), kConnectionRead.begin(), kConnectionRead.end());
     // The restore is over: the next unplug closes the program.
     EXPECT_EQ(requestsThenUnplug(expected.size()), expected);
+}
+
+}  // namespace
+
+namespace {
+
+struct MousectlRun {
+    int exitStatus = -1;
+    std::string output;  // standard output and error together
+};
+
+// Runs the built mousectl with `arguments` on the session bus at `busAddress`.
+MousectlRun runMousectl(const std::vector<std::string>& arguments, const std::string& busAddress,
+                        const std::filesystem::path& outputPath)
+{
+    std::vector<std::string> argv{MOUSECTL_PATH};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    ChildProcess::Options options;
+    options.outputPath = outputPath.string();
+    options.environment = {{"DBUS_SESSION_BUS_ADDRESS", busAddress}, {"LANG", "C.UTF-8"}};
+    ChildProcess mousectl;
+    MousectlRun run;
+    if (mousectl.start(argv, options)) {
+        run.exitStatus = mousectl.waitForExit(30s);
+        run.output = fileText(outputPath);
+    }
+    return run;
+}
+
+// The window with a session bus of its own, and mousectl run beside it.
+class PageWithMousectl : public Page {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(bus.start()) << "dbus-daemon did not start";
+        program.setEnvironment("DBUS_SESSION_BUS_ADDRESS", bus.address());
+        Page::SetUp();
+    }
+
+    MousectlRun mousectl(const std::vector<std::string>& arguments)
+    {
+        return runMousectl(arguments, bus.address(), program.directory() / "mousectl-output.txt");
+    }
+
+    PrivateSessionBus bus;
+};
+
+TEST_F(PageWithMousectl, CommandsAreCarriedOutByTheWindowWhichSavesBothAssignments)
+{
+    assignSingleKeyBToTheRightButton();
+    ASSERT_TRUE(program.waitForRequests(kConnectionRead.size() + kSingleKeyB.size()));
+    ASSERT_TRUE(pollUntil([&] { return savedRecordOf(kRightButton) != nullptr; }, 5s)) << "no record saved";
+
+    const MousectlRun stage = mousectl({"--simulate", "set", "dpi-stage", "2"});
+    ASSERT_EQ(stage.exitStatus, 0) << stage.output;
+    EXPECT_TRUE(program.waitForText("cmb_mouse_dpi_index", "Stage 3"))
+        << "the page shows " << program.widgets()["cmb_mouse_dpi_index"].text;
+    // Reads answer from the window's values.
+    EXPECT_TRUE(pollUntil([&] { return mousectl({"--simulate", "info", "--json"}).output.find("\"dpiStage\":2") !=
+                                       std::string::npos; },
+                          5s))
+        << mousectl({"--simulate", "info", "--json"}).output;
+
+    // The window refuses what it cannot do, with the reason, and sends nothing.
+    const MousectlRun refused = mousectl({"--simulate", "assign", "2", "function", "no such key"});
+    EXPECT_EQ(refused.exitStatus, 2);
+    EXPECT_NE(refused.output.find("no function key 'no such key'"), std::string::npos) << refused.output;
+
+    const MousectlRun assigned = mousectl({"--simulate", "assign", "2", "function", "mute"});
+    ASSERT_EQ(assigned.exitStatus, 0) << assigned.output;
+    // The status read after the assignment marks both buttons on the picture.
+    EXPECT_TRUE(program.waitForText("img_keyboard", "selected 1 2"));
+    ASSERT_TRUE(pollUntil([&] { return savedRecordOf(kWheelButton) != nullptr; }, 5s)) << "no record saved";
+    EXPECT_EQ(*savedRecordOf(kWheelButton), (RecordGroup{kWheelButton, 2, 1, L"Mute", L"Mute", {MacroItem{226, 0, 0, L""}}}));
+    ASSERT_NE(savedRecordOf(kRightButton), nullptr) << "the window's assignment is kept";
+    EXPECT_EQ(savedRecordOf(kRightButton)->items.at(0).code, 0x42);
+
+    std::vector<std::string> expected;
+    for (const std::string& hex : kSingleKeyB) {
+        expected.push_back(normalisedHex(hex));
+    }
+    for (const char* hex : {"07 FB 02 FF 00 00", "07 F4", "07 FD 03 E2", "07 F7"}) {
+        expected.push_back(normalisedHex(hex));
+    }
+    EXPECT_EQ(requestsThenUnplug(expected.size()), expected);
+}
+
+TEST(MousectlWithoutMousecfg, TalksToTheMouseItself)
+{
+    PrivateSessionBus bus;
+    ASSERT_TRUE(bus.start()) << "dbus-daemon did not start";
+    const std::filesystem::path output =
+        std::filesystem::temp_directory_path() / ("mousectl-alone-" + std::to_string(getpid()) + ".txt");
+    const MousectlRun run = runMousectl({"--simulate", "info"}, bus.address(), output);
+    std::filesystem::remove(output);
+    EXPECT_EQ(run.exitStatus, 0) << run.output;
+    EXPECT_NE(run.output.find("connection: connected"), std::string::npos) << run.output;
 }
 
 }  // namespace
