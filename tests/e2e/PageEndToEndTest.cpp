@@ -450,6 +450,34 @@ TEST_F(PageWithMousectl, CommandsAreCarriedOutByTheWindowWhichSavesBothAssignmen
     EXPECT_EQ(requestsThenUnplug(expected.size()), expected);
 }
 
+TEST_F(PageWithMousectl, AFactoryResetFromMousectlKeepsTheWindowWhichRefusesCommandsUntilTheMouseIsBack)
+{
+    const MousectlRun reset = mousectl({"--simulate", "factory-reset", "--yes"});
+    ASSERT_EQ(reset.exitStatus, 0) << reset.output;
+    ASSERT_TRUE(program.waitForRequests(kConnectionRead.size() + 1));
+    ASSERT_EQ(program.requestsAfter(kConnectionRead.size()).front(), "07 F8");
+    ASSERT_TRUE(program.control("unplug"));
+    ASSERT_TRUE(pollUntil([&] { return program.widgets()["statever"].text != "version: v0105"; }, 5s));
+    EXPECT_TRUE(program.process().running()) << "the unplug during the restore closed the program";
+
+    const MousectlRun unplugged = mousectl({"--simulate", "set", "mode", "1"});
+    EXPECT_EQ(unplugged.exitStatus, 1);
+    EXPECT_NE(unplugged.output.find("the mouse is not connected to mousecfg"), std::string::npos) << unplugged.output;
+
+    ASSERT_TRUE(program.control("plug"));
+    ASSERT_TRUE(program.waitForRequests(2 * kConnectionRead.size() + 1)) << program.output();
+    ASSERT_TRUE(program.waitForText("statever", "version: v0105"));
+    const MousectlRun mode = mousectl({"--simulate", "set", "mode", "1"});
+    ASSERT_EQ(mode.exitStatus, 0) << mode.output;
+    EXPECT_TRUE(program.waitForText("cmb_profile", "Mode 2"));
+    std::vector<std::string> expected = {"07 F8"};
+    expected.insert(expected.end(), kConnectionRead.begin(), kConnectionRead.end());
+    for (const char* hex : {"07 FA 02", "07 F5", "07 F7"}) {
+        expected.push_back(normalisedHex(hex));
+    }
+    EXPECT_EQ(requestsThenUnplug(expected.size()), expected);
+}
+
 TEST(MousectlWithoutMousecfg, TalksToTheMouseItself)
 {
     PrivateSessionBus bus;
