@@ -2,10 +2,14 @@
 // does, and by mousectl through the window, checked on the simulated mouse's wire.
 #include <gtest/gtest.h>
 
+#include <systemd/sd-bus.h>
 #include <unistd.h>
+
+#include <pugixml.hpp>
 
 #include <chrono>
 #include <filesystem>
+#include <set>
 #include <sstream>
 #include <thread>
 
@@ -476,6 +480,66 @@ TEST_F(PageWithMousectl, AFactoryResetFromMousectlKeepsTheWindowWhichRefusesComm
         expected.push_back(normalisedHex(hex));
     }
     EXPECT_EQ(requestsThenUnplug(expected.size()), expected);
+}
+
+// The members of `interfaceName` in introspection XML: "method Name in:i out:s",
+// "property Name b read" (argument names left out: they document, callers never see them).
+std::set<std::string> membersOf(const std::string& xml, const char* interfaceName)
+{
+    pugi::xml_document document;
+    std::set<std::string> members;
+    if (!document.load_string(xml.c_str())) {
+        return members;
+    }
+    const pugi::xml_node interface = document.child("node").find_child_by_attribute("interface", "name", interfaceName);
+    for (const pugi::xml_node method : interface.children("method")) {
+        std::string text = std::string("method ") + method.attribute("name").value();
+        for (const pugi::xml_node argument : method.children("arg")) {
+            const std::string direction = argument.attribute("direction") ? argument.attribute("direction").value() : "in";
+            text += " " + direction + ":" + argument.attribute("type").value();
+        }
+        members.insert(text);
+    }
+    for (const pugi::xml_node property : interface.children("property")) {
+        members.insert(std::string("property ") + property.attribute("name").value() + " " +
+                       property.attribute("type").value() + " " + property.attribute("access").value());
+    }
+    for (const pugi::xml_node signal : interface.children("signal")) {
+        members.insert(std::string("signal ") + signal.attribute("name").value());
+    }
+    return members;
+}
+
+// What the running window introspects as, on `busAddress`; empty on failure.
+std::string introspectWindow(const std::string& busAddress)
+{
+    sd_bus* bus = nullptr;
+    std::string xml;
+    if (sd_bus_new(&bus) >= 0 && sd_bus_set_address(bus, busAddress.c_str()) >= 0 &&
+        sd_bus_set_bus_client(bus, 1) >= 0 && sd_bus_start(bus) >= 0) {
+        sd_bus_error error = SD_BUS_ERROR_NULL;
+        sd_bus_message* reply = nullptr;
+        const char* text = nullptr;
+        if (sd_bus_call_method(bus, "org.mousecfg.mousecfg", "/org/mousecfg/Mouse", "org.freedesktop.DBus.Introspectable",
+                               "Introspect", &error, &reply, "") >= 0 &&
+            sd_bus_message_read(reply, "s", &text) >= 0) {
+            xml = text;
+        }
+        sd_bus_message_unref(reply);
+        sd_bus_error_free(&error);
+    }
+    sd_bus_flush_close_unref(bus);
+    return xml;
+}
+
+TEST_F(PageWithMousectl, TheWindowOffersTheDocumentedInterface)
+{
+    const std::set<std::string> documented =
+        membersOf(fileText(MOUSECFG_SOURCE_DIR "/docs/dbus/org.mousecfg.Mouse1.xml"), "org.mousecfg.Mouse1");
+    ASSERT_FALSE(documented.empty()) << "docs/dbus/org.mousecfg.Mouse1.xml documents no member";
+    const std::string offered = introspectWindow(bus.address());
+    ASSERT_FALSE(offered.empty()) << "the window did not answer Introspect";
+    EXPECT_EQ(membersOf(offered, "org.mousecfg.Mouse1"), documented) << offered;
 }
 
 TEST(MousectlWithoutMousecfg, TalksToTheMouseItself)
