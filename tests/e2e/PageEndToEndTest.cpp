@@ -159,8 +159,12 @@ TEST_P(PageSetting, SendsItsReportAndOnlyThat)
             return;
         }
     }
-    EXPECT_TRUE(program.waitForText(GetParam().shown.first, GetParam().shown.second))
-        << GetParam().shown.first << " shows \"" << program.widgets()[GetParam().shown.first].text << '"';
+    const auto [widget, text] = GetParam().shown;
+    if (text != nullptr) {
+        EXPECT_TRUE(program.waitForText(widget, text)) << widget << " shows \"" << program.widgets()[widget].text << '"';
+    } else {
+        EXPECT_TRUE(program.waitForWidget(widget)) << widget << " is not shown";
+    }
     std::vector<std::string> expected;
     for (const std::string& hex : GetParam().requests) {
         expected.push_back(normalisedHex(hex));
@@ -481,6 +485,60 @@ TEST_F(PageWithMousectl, AFactoryResetFromMousectlKeepsTheWindowWhichRefusesComm
     }
     EXPECT_EQ(requestsThenUnplug(expected.size()), expected);
 }
+
+struct MousectlCase {
+    const char* name;
+    std::vector<std::string> arguments;  // after --simulate
+    std::vector<std::string> requests;   // after the connection read
+    std::pair<const char*, const char*> shown;  // a widget and what it shows afterwards (nullptr: that it is shown)
+};
+
+void PrintTo(const MousectlCase& row, std::ostream* os)
+{
+    *os << row.name;
+}
+
+class MousectlThroughTheWindow : public PageWithMousectl, public testing::WithParamInterface<MousectlCase> {};
+
+TEST_P(MousectlThroughTheWindow, SendsWhatMousectlSendsAndThePageShowsIt)
+{
+    std::vector<std::string> arguments{"--simulate"};
+    arguments.insert(arguments.end(), GetParam().arguments.begin(), GetParam().arguments.end());
+    const MousectlRun run = mousectl(arguments);
+    ASSERT_EQ(run.exitStatus, 0) << run.output;
+    const auto [widget, text] = GetParam().shown;
+    if (text != nullptr) {
+        EXPECT_TRUE(program.waitForText(widget, text)) << widget << " shows \"" << program.widgets()[widget].text << '"';
+    } else {
+        EXPECT_TRUE(program.waitForWidget(widget)) << widget << " is not shown";
+    }
+    std::vector<std::string> expected;
+    for (const std::string& hex : GetParam().requests) {
+        expected.push_back(normalisedHex(hex));
+    }
+    EXPECT_EQ(requestsThenUnplug(expected.size()), expected);
+}
+
+// The same commands and reports as mousectl on a mouse of its own (the cli
+// tests), from a factory-fresh mouse.
+const MousectlCase kMousectlCases[] = {
+    {"DpiLevel", {"set", "dpi-level", "5"}, {"07 FB 50 FF 00 00"}, {"bar_mouse_dpi_grade", "5"}},
+    {"DpiColour", {"set", "dpi-color", "10a0Ff"}, {"07 FB 00 10 A0 FF"}, {"cmb_mouse_dpi_index", "Stage 1"}},
+    {"Effect",
+     {"set", "effect", "5"},
+     {"07 FC 05 03 02 00 00 00 00 FF 00 00 FF 00 00 FF 00 00 FF", "07 F5"},
+     // The page shows the effect's settings (its list shows only the page's
+     // own choice and the mouse's report).
+     {"color_area_container", nullptr}},
+    {"Light",
+     {"set", "light", "brightness=1", "speed=3", "color=2", "direction=1", "area2=112233"},
+     {"07 FC 00 01 03 02 01 00 00 FF 33 22 11 00 00 FF 00 00 FF"},
+     {"bar_mouse_brightness", "1"}},
+    {"KeyByName", {"assign", "1", "key", "b"}, {"07 FD 02 05", "07 F7"}, {"img_keyboard", "selected 1"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, MousectlThroughTheWindow, testing::ValuesIn(kMousectlCases),
+                         [](const testing::TestParamInfo<MousectlCase>& info) { return std::string(info.param.name); });
 
 // The members of `interfaceName` in introspection XML: "method Name in:i out:s",
 // "property Name b read" (argument names left out: they document, callers never see them).
