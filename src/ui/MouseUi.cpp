@@ -358,7 +358,9 @@ void MouseUi::onEffectIndexChanged(int, const int* values, uint32_t length, uint
     if (length == 0) {
         return;
     }
-    if (param == 0 && effectCombo_) {
+    // The page's own choice already shows in its list (and a late echo of it
+    // must not undo a newer one); the mouse's and other front ends' are shown.
+    if (param != controls_.effectWriteParam() && effectCombo_) {
         effectCombo_->setCurSel(values[0]);
     }
     showEffectGroups(values[0]);

@@ -160,11 +160,7 @@ TEST_P(PageSetting, SendsItsReportAndOnlyThat)
         }
     }
     const auto [widget, text] = GetParam().shown;
-    if (text != nullptr) {
-        EXPECT_TRUE(program.waitForText(widget, text)) << widget << " shows \"" << program.widgets()[widget].text << '"';
-    } else {
-        EXPECT_TRUE(program.waitForWidget(widget)) << widget << " is not shown";
-    }
+    EXPECT_TRUE(program.waitForText(widget, text)) << widget << " shows \"" << program.widgets()[widget].text << '"';
     std::vector<std::string> expected;
     for (const std::string& hex : GetParam().requests) {
         expected.push_back(normalisedHex(hex));
@@ -490,7 +486,7 @@ struct MousectlCase {
     const char* name;
     std::vector<std::string> arguments;  // after --simulate
     std::vector<std::string> requests;   // after the connection read
-    std::pair<const char*, const char*> shown;  // a widget and what it shows afterwards (nullptr: that it is shown)
+    std::pair<const char*, const char*> shown;  // a widget and what it shows afterwards
 };
 
 void PrintTo(const MousectlCase& row, std::ostream* os)
@@ -507,11 +503,7 @@ TEST_P(MousectlThroughTheWindow, SendsWhatMousectlSendsAndThePageShowsIt)
     const MousectlRun run = mousectl(arguments);
     ASSERT_EQ(run.exitStatus, 0) << run.output;
     const auto [widget, text] = GetParam().shown;
-    if (text != nullptr) {
-        EXPECT_TRUE(program.waitForText(widget, text)) << widget << " shows \"" << program.widgets()[widget].text << '"';
-    } else {
-        EXPECT_TRUE(program.waitForWidget(widget)) << widget << " is not shown";
-    }
+    EXPECT_TRUE(program.waitForText(widget, text)) << widget << " shows \"" << program.widgets()[widget].text << '"';
     std::vector<std::string> expected;
     for (const std::string& hex : GetParam().requests) {
         expected.push_back(normalisedHex(hex));
@@ -527,9 +519,7 @@ const MousectlCase kMousectlCases[] = {
     {"Effect",
      {"set", "effect", "5"},
      {"07 FC 05 03 02 00 00 00 00 FF 00 00 FF 00 00 FF 00 00 FF", "07 F5"},
-     // The page shows the effect's settings (its list shows only the page's
-     // own choice and the mouse's report).
-     {"color_area_container", nullptr}},
+     {"cmb_light_mode_normal", "Four zones"}},
     {"Light",
      {"set", "light", "brightness=1", "speed=3", "color=2", "direction=1", "area2=112233"},
      {"07 FC 00 01 03 02 01 00 00 FF 33 22 11 00 00 FF 00 00 FF"},
