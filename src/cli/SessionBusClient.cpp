@@ -136,12 +136,11 @@ int append(sd_bus_message* message, const Argument& argument)
 }
 
 // The name is gone: the window closed between the question and the call.
+// A window that does not answer still holds the mouse, so that is an error.
 bool ownerWentAway(const sd_bus_error& error)
 {
     return sd_bus_error_has_name(&error, SD_BUS_ERROR_SERVICE_UNKNOWN) ||
-           sd_bus_error_has_name(&error, SD_BUS_ERROR_NAME_HAS_NO_OWNER) ||
-           sd_bus_error_has_name(&error, SD_BUS_ERROR_NO_REPLY) ||
-           sd_bus_error_has_name(&error, SD_BUS_ERROR_DISCONNECTED);
+           sd_bus_error_has_name(&error, SD_BUS_ERROR_NAME_HAS_NO_OWNER);
 }
 
 }  // namespace
@@ -201,7 +200,11 @@ std::optional<int> SessionBusClient::carryOut(const CliRequest& request, std::os
             status = std::nullopt;
         } else {
             const bool refused = sd_bus_error_has_name(&error, SD_BUS_ERROR_INVALID_ARGS);
-            err << "mousectl: " << (error.message != nullptr ? error.message : std::strerror(-result)) << "\n";
+            const bool silent = sd_bus_error_has_name(&error, SD_BUS_ERROR_NO_REPLY);
+            err << "mousectl: "
+                << (silent ? std::string("the running mousecfg did not answer")
+                           : std::string(error.message != nullptr ? error.message : std::strerror(-result)))
+                << "\n";
             status = refused ? kExitBadArguments : kExitUnavailable;
         }
     } else if (request.action == CliAction::Info) {
