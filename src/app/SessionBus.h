@@ -14,11 +14,10 @@
 
 class MouseUi;
 
-// Names under which a running mousecfg offers its mouse on the session bus
-// (documented in docs/dbus/org.mousecfg.Mouse1.xml).
+// Where a running mousecfg offers its mouse on the session bus, with the
+// interface org.mousecfg.Mouse1 (documented in docs/dbus/org.mousecfg.Mouse1.xml).
 inline constexpr char kSessionBusName[] = "org.mousecfg.mousecfg";
 inline constexpr char kSessionBusPath[] = "/org/mousecfg/Mouse";
-inline constexpr char kSessionBusInterface[] = "org.mousecfg.Mouse1";
 
 // The session interface of the window: what mousectl does, carried out on
 // the mouse the window owns through a front end of its own (the page shows

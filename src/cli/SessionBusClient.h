@@ -2,8 +2,6 @@
 
 #include "cli/RunningMousecfg.h"
 
-#include <memory>
-
 struct sd_bus;
 
 // The running mousecfg reached through its session interface
