@@ -32,6 +32,8 @@ install(FILES ${MOUSECFG_PACKAGING_DIR}/config.xml DESTINATION ${MOUSECFG_DATA_D
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/70-mousecfg.rules DESTINATION lib/udev/rules.d)
 install(FILES ${MOUSECFG_PACKAGING_DIR}/org.mousecfg.mousecfg.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${MOUSECFG_PACKAGING_DIR}/org.mousecfg.mousecfg.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+# The session interface of a running mousecfg, where D-Bus tools look for interfaces.
+install(FILES ${PROJECT_SOURCE_DIR}/docs/dbus/org.mousecfg.Mouse1.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/dbus-1/interfaces)
 install(FILES ${PROJECT_SOURCE_DIR}/uires/icon/logo.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps RENAME mousecfg.svg)
 

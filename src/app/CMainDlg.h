@@ -46,6 +46,8 @@ public:
     const std::wstring& instanceName() const { return instanceName_; }
 
     MouseUi& page() { return page_; }
+    // Whether the mouse is connected, read and answering: changes reach it.
+    bool takesChanges() const { return acceptsChanges(status_); }
     // Where the "more" menu opens: the bottom-left corner of "btn_more" on
     // the screen; none when the button is missing.
     std::optional<QPoint> moreMenuAnchor() const;

@@ -1,5 +1,6 @@
 #include "app/Startup.h"
 
+#include "app/SessionBus.h"
 #include "app/SShellNotifyIcon.h"
 #include "config/ProfileStore.h"
 #include "toolkit/AppNamedIds.h"
@@ -159,6 +160,9 @@ int AppStartup::runMainWindow(const CMainDlg::Options& options)
         return 1;
     }
     window.sendMessage(WM_INITDIALOG, 0, 0);
+    SessionBusService sessionBus(window.page(), directories_.resourceDir, options.simulatedMouse,
+                                 [&window] { return window.takesChanges(); });
+    sessionBus.registerOnSessionBus();
     window.centerWindow();
     window.showWindow(SW_SHOWNORMAL);
     tellResourceProblems(window);

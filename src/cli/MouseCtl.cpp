@@ -7,6 +7,7 @@
 #include "cli/FrontEndMembers.h"
 #include "cli/InfoReport.h"
 #include "cli/MacroFile.h"
+#include "cli/RunningMousecfg.h"
 #include "config/DeviceConfig.h"
 #include "config/ProfileFile.h"
 #include "config/ProfileLock.h"
@@ -255,8 +256,32 @@ int finish(std::ostream& out, std::ostream& err, int status)
     return status;
 }
 
-int runRequest(const CliRequest& request, const DefaultDirectories& defaults, std::ostream& out, std::ostream& err)
+// The status of the request carried out by the running mousecfg that owns
+// the mouse, or none when the request is this process's to carry out.
+std::optional<int> runOnOwner(const CliRequest& request, RunningMousecfg* running, std::ostream& out,
+                              std::ostream& err)
 {
+    if (running == nullptr || request.action == CliAction::Doctor || (request.simulate && request.directory)) {
+        return std::nullopt;
+    }
+    const std::optional<bool> simulated = running->simulated();
+    if (!simulated || *simulated != request.simulate) {
+        return std::nullopt;
+    }
+    if (request.directory) {
+        return fail(err, kExitUnavailable,
+                    "mousecfg is running and owns the mouse with its own files: run the command without --dir to "
+                    "have it carried out there, or close mousecfg");
+    }
+    return running->carryOut(request, out, err);
+}
+
+int runRequest(const CliRequest& request, const DefaultDirectories& defaults, std::ostream& out, std::ostream& err,
+               RunningMousecfg* running)
+{
+    if (const std::optional<int> status = runOnOwner(request, running, out, err)) {
+        return *status;
+    }
     int status = kExitDone;
     const std::optional<AppDirectories> directories = directoriesOf(request, defaults, err, status);
     if (!directories) {
@@ -318,7 +343,7 @@ DefaultDirectories findDefaultDirectories(const std::filesystem::path& executabl
 }
 
 int runMouseCtl(const std::vector<std::string>& arguments, const DefaultDirectories& defaults, std::ostream& out,
-                std::ostream& err)
+                std::ostream& err, RunningMousecfg* running)
 {
     const ParsedCommandLine parsed = parseCommandLine(arguments);
     if (!parsed.request) {
@@ -333,6 +358,6 @@ int runMouseCtl(const std::vector<std::string>& arguments, const DefaultDirector
         out << "mousectl " << MOUSECFG_VERSION << "\n";
         return finish(out, err, kExitDone);
     default:
-        return finish(out, err, runRequest(request, defaults, out, err));
+        return finish(out, err, runRequest(request, defaults, out, err, running));
     }
 }

@@ -2,6 +2,8 @@
 
 #include "config/AppDirectories.h"
 
+class RunningMousecfg;
+
 #include <filesystem>
 #include <optional>
 #include <ostream>
@@ -30,5 +32,11 @@ DefaultDirectories findDefaultDirectories(const std::filesystem::path& executabl
 // Runs mousectl with the arguments after the program name. config.xml and
 // the profile files are in `--dir`, or else where `defaults` says. Results go
 // to `out`, one-line errors naming their cause to `err`.
+//
+// A command for the mouse goes to `running` when a mousecfg runs there with
+// the same kind of mouse (simulated or real): it owns that mouse and its
+// profile. `--simulate --dir DIR` is private (its own simulated mouse and
+// files) and never goes there; `--dir` with the real mouse while mousecfg owns
+// it is refused. `doctor` always looks at the system itself.
 int runMouseCtl(const std::vector<std::string>& arguments, const DefaultDirectories& defaults, std::ostream& out,
-                std::ostream& err);
+                std::ostream& err, RunningMousecfg* running = nullptr);

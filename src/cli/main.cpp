@@ -1,4 +1,5 @@
 #include "cli/MouseCtl.h"
+#include "cli/SessionBusClient.h"
 
 #include <iostream>
 #include <string>
@@ -14,5 +15,6 @@ int main(int argc, char** argv)
     const DefaultDirectories defaults =
         findDefaultDirectories(executableDir, executableDir / MOUSECFG_INSTALLED_DATA_DIR, currentUserEnvironment());
     const std::vector<std::string> arguments(argv + 1, argv + argc);
-    return runMouseCtl(arguments, defaults, std::cout, std::cerr);
+    SessionBusClient sessionBus;
+    return runMouseCtl(arguments, defaults, std::cout, std::cerr, &sessionBus);
 }

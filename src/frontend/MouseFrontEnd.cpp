@@ -1,10 +1,17 @@
 #include "frontend/MouseFrontEnd.h"
 
+#include <atomic>
+
 namespace {
 
 constexpr int kFactoryRestoreRequested = 1;
 
+// The next front end's effect-write param; 0 is the mouse's report.
+std::atomic<int> nextEffectWriteParam{1};
+
 }  // namespace
+
+MouseFrontEnd::MouseFrontEnd() : effectWriteParam_(nextEffectWriteParam++) {}
 
 void MouseFrontEnd::chooseMode(int mode)
 {
@@ -43,7 +50,7 @@ void MouseFrontEnd::chooseStageColour(const StageColour& colour)
 void MouseFrontEnd::chooseEffect(int effect)
 {
     // Its own listener runs too, marked as this front end's write.
-    effectIndex_.setCurrentValue(effect, kOwnEffectWrite, true, false);
+    effectIndex_.setCurrentValue(effect, effectWriteParam_, true, false);
 }
 
 void MouseFrontEnd::changeLight(const LightChange& change)

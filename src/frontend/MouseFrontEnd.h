@@ -22,6 +22,8 @@ struct StageColour {
 // Intents on a value that holds no current element do nothing.
 class MouseFrontEnd {
 public:
+    MouseFrontEnd();
+
     void chooseMode(int mode);
     void chooseDpiStage(int stage);
     void chooseDpiLevel(int level);
@@ -49,8 +51,10 @@ public:
     const LightEffectIndexShape& effectIndex() const { return effectIndex_; }
     const LightShape& light() const { return light_; }
 
-    // The param of the front end's own effect-index write, told apart from the device's report.
-    static constexpr int kOwnEffectWrite = 1;
+    // The param of this front end's effect-index writes: never 0 (the
+    // mouse's report) and different for every front end, so a page tells its
+    // own choice apart from another front end's (the tray, the session bus).
+    int effectWriteParam() const { return effectWriteParam_; }
 
 private:
     ModeShape mode_;
@@ -61,4 +65,5 @@ private:
     LightShape light_;
     ButtonAssignmentShape buttonAssignment_;
     FactoryRestoreShape factoryRestore_;
+    int effectWriteParam_;
 };

@@ -359,7 +359,9 @@ void MouseUi::onEffectIndexChanged(int, const int* values, uint32_t length, uint
     if (length == 0) {
         return;
     }
-    if (param == 0 && effectCombo_) {
+    // The page's own choice already shows in its list (and a late echo of it
+    // must not undo a newer one); the mouse's and other front ends' are shown.
+    if (param != controls_.effectWriteParam() && effectCombo_) {
         effectCombo_->setCurSel(values[0]);
     }
     showEffectGroups(values[0]);
@@ -496,6 +498,15 @@ int MouseUi::onCoordButton(int code, const CoordButtonItem& item, int phase, uns
         }
     });
     return 0;
+}
+
+void MouseUi::assignButton(const AssignmentRecord& assignment)
+{
+    ProfileStore& store = mouseProfileStore();
+    controls_.assignButton(workingProfile(store), assignment);
+    saveMouseProfile(store, [&assignment](ProfileStore& latest) {
+        recordButtonAssignment(workingProfile(latest), assignment);
+    });
 }
 
 void MouseUi::saveMouseProfile(ProfileStore& store, const std::function<void(ProfileStore&)>& change)

@@ -68,6 +68,9 @@ public:
 
     FactoryRestoreShape& factoryRestoreRequest() { return controls_.factoryRestore(); }
 
+    // Gives a button `assignment` as the editor would and saves the profile.
+    void assignButton(const AssignmentRecord& assignment);
+
 private:
     // Applies `change` to what the mouse profile file holds now and saves it,
     // under the file's lock; the first failure after a good save is told with its reason.

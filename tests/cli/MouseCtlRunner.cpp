@@ -70,7 +70,10 @@ bool AppDirectory::wireLogExists() const
 
 RunResult runMouseCtl(const std::vector<std::string>& arguments, const std::string& environmentEntry)
 {
-    return runProgram(MOUSECTL_PATH, arguments, {environmentEntry});
+    // A mousecfg running in the developer's session would take the commands:
+    // these runs use a session bus that is not there.
+    return runProgram(MOUSECTL_PATH, arguments,
+                      {environmentEntry, "DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/mousecfg-test-bus"});
 }
 
 RunResult runProgram(const std::filesystem::path& program, const std::vector<std::string>& arguments,

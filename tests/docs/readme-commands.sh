@@ -13,7 +13,6 @@ source_dir=$1
 cd "$source_dir" || exit 1
 
 scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
 failures=0
 fail() { echo "FAILED: $*"; failures=$((failures + 1)); }
 
@@ -63,6 +62,46 @@ staged_install() {
   done
 }
 
+# The session-bus examples, against a mousecfg --simulate on a private X
+# desktop and a private session bus; started once, for the first of them.
+bus_pid=""
+window_pid=""
+stop_session() {
+  [ -n "$window_pid" ] && kill -TERM -- "-$window_pid" 2>/dev/null && wait "$window_pid" 2>/dev/null
+  [ -n "$bus_pid" ] && kill "$bus_pid" 2>/dev/null
+}
+trap 'stop_session; rm -rf "$scratch"' EXIT
+start_session() {
+  local waited=0 address
+  [ -n "$bus_pid" ] && return 0
+  dbus-daemon --session --nofork --nopidfile --print-address=3 3>"$scratch/bus-address" >/dev/null 2>&1 &
+  bus_pid=$!
+  until [ -s "$scratch/bus-address" ] || [ $waited -ge 100 ]; do sleep 0.1; waited=$((waited + 1)); done
+  address=$(head -n 1 "$scratch/bus-address")
+  [ -n "$address" ] || { fail "no private session bus"; return 1; }
+  export DBUS_SESSION_BUS_ADDRESS=$address
+  mkdir -p -m 700 "$scratch/bus-runtime"
+  XDG_RUNTIME_DIR=$scratch/bus-runtime XDG_CONFIG_HOME=$scratch/bus-config QT_QPA_PLATFORM=xcb \
+    setsid xvfb-run -a -s "-nolisten tcp" build/src/app/mousecfg --simulate >"$scratch/window.txt" 2>&1 &
+  window_pid=$!
+  waited=0
+  until gdbus call --session -d org.mousecfg.mousecfg -o /org/mousecfg/Mouse -m org.mousecfg.Mouse1.Info \
+          >/dev/null 2>&1 || [ $waited -ge 600 ]; do
+    sleep 0.1
+    waited=$((waited + 1))
+  done
+  [ $waited -lt 600 ] || { fail "mousecfg --simulate never answered on the session bus: $(tail -n 5 "$scratch/window.txt")"; return 1; }
+}
+session_bus_command() {
+  local output
+  start_session || return
+  if output=$(bash -c "$1" 2>&1); then
+    printf '   %s\n' "$output" | head -n 3
+  else
+    fail "$1: $output"
+  fi
+}
+
 for command in "${commands[@]}"; do
   echo "== $command"
   case "$command" in
@@ -77,6 +116,8 @@ for command in "${commands[@]}"; do
       fi ;;
     "sudo cmake --install build")
       staged_install ;;
+    "busctl --user call "* | "gdbus call --session "*)
+      session_bus_command "$command" ;;
     "cmake -S . -B build -G Ninja -DCMAKE_INSTALL_PREFIX=/usr" | "cmake --build build")
       echo "   not run: configures and builds the tree these tests run in" ;;
     "./scripts/test")

@@ -23,12 +23,12 @@ public:
     MousecfgProcess(const MousecfgProcess&) = delete;
     MousecfgProcess& operator=(const MousecfgProcess&) = delete;
 
+    // Sets `name` in the environment of the programs started afterwards.
+    void setEnvironment(const std::string& name, const std::string& value) { extraEnvironment_.emplace_back(name, value); }
     // Starts `mousecfg --simulate` (and `extra` arguments).
     bool start(const std::vector<std::string>& extra = {});
     // Starts `mousecfg` without the simulated mouse (the test machine has no real one).
     bool startWithoutMouse();
-    // An environment variable for the programs started after this call.
-    void setEnvironment(const std::string& name, const std::string& value) { extraEnvironment_.emplace_back(name, value); }
     // Runs a second `mousecfg --simulate` in the same environment; its exit
     // code, or -1 when it has not ended within `timeout`.
     int runSecondInstance(std::chrono::milliseconds timeout);

@@ -1,12 +1,21 @@
 // The mouse settings page driven with the pointer and the keyboard as a user
-// does, checked on the simulated mouse's wire.
+// does, and by mousectl through the window, checked on the simulated mouse's wire.
 #include <gtest/gtest.h>
 
+#include <systemd/sd-bus.h>
+#include <unistd.h>
+
+#include <pugixml.hpp>
+
 #include <chrono>
+#include <filesystem>
+#include <set>
 #include <sstream>
 #include <thread>
 
+#include "FileText.h"
 #include "MousecfgProcess.h"
+#include "PrivateSessionBus.h"
 #include "ReportHex.h"
 #include "config/ProfileStore.h"
 #include "Waiting.h"
@@ -150,8 +159,8 @@ TEST_P(PageSetting, SendsItsReportAndOnlyThat)
             return;
         }
     }
-    EXPECT_TRUE(program.waitForText(GetParam().shown.first, GetParam().shown.second))
-        << GetParam().shown.first << " shows \"" << program.widgets()[GetParam().shown.first].text << '"';
+    const auto [widget, text] = GetParam().shown;
+    EXPECT_TRUE(program.waitForText(widget, text)) << widget << " shows \"" << program.widgets()[widget].text << '"';
     std::vector<std::string> expected;
     for (const std::string& hex : GetParam().requests) {
         expected.push_back(normalisedHex(hex));
@@ -358,6 +367,239 @@ TEST_F(Page, PluggingTheMouseInWhileTheWindowIsOpenConnectsIt)
     expected.insert(expected.end(), kConnectionRead.begin(), kConnectionRead.end());
     // The restore is over: the next unplug closes the program.
     EXPECT_EQ(requestsThenUnplug(expected.size()), expected);
+}
+
+}  // namespace
+
+namespace {
+
+struct MousectlRun {
+    int exitStatus = -1;
+    std::string output;  // standard output and error together
+};
+
+// Runs the built mousectl with `arguments` on the session bus at `busAddress`.
+MousectlRun runMousectl(const std::vector<std::string>& arguments, const std::string& busAddress,
+                        const std::filesystem::path& outputPath)
+{
+    std::vector<std::string> argv{MOUSECTL_PATH};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    ChildProcess::Options options;
+    options.outputPath = outputPath.string();
+    options.environment = {{"DBUS_SESSION_BUS_ADDRESS", busAddress}, {"LANG", "C.UTF-8"}};
+    ChildProcess mousectl;
+    MousectlRun run;
+    if (mousectl.start(argv, options)) {
+        run.exitStatus = mousectl.waitForExit(30s);
+        run.output = fileText(outputPath);
+    }
+    return run;
+}
+
+// The window with a session bus of its own, and mousectl run beside it.
+class PageWithMousectl : public Page {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(bus.start()) << "dbus-daemon did not start";
+        program.setEnvironment("DBUS_SESSION_BUS_ADDRESS", bus.address());
+        Page::SetUp();
+    }
+
+    MousectlRun mousectl(const std::vector<std::string>& arguments)
+    {
+        return runMousectl(arguments, bus.address(), program.directory() / "mousectl-output.txt");
+    }
+
+    PrivateSessionBus bus;
+};
+
+TEST_F(PageWithMousectl, CommandsAreCarriedOutByTheWindowWhichSavesBothAssignments)
+{
+    assignSingleKeyBToTheRightButton();
+    ASSERT_TRUE(program.waitForRequests(kConnectionRead.size() + kSingleKeyB.size()));
+    ASSERT_TRUE(pollUntil([&] { return savedRecordOf(kRightButton) != nullptr; }, 5s)) << "no record saved";
+
+    const MousectlRun stage = mousectl({"--simulate", "set", "dpi-stage", "2"});
+    ASSERT_EQ(stage.exitStatus, 0) << stage.output;
+    EXPECT_TRUE(program.waitForText("cmb_mouse_dpi_index", "Stage 3"))
+        << "the page shows " << program.widgets()["cmb_mouse_dpi_index"].text;
+    // Reads answer from the window's values.
+    EXPECT_TRUE(pollUntil([&] { return mousectl({"--simulate", "info", "--json"}).output.find("\"dpiStage\":2") !=
+                                       std::string::npos; },
+                          5s))
+        << mousectl({"--simulate", "info", "--json"}).output;
+
+    // The window refuses what it cannot do, with the reason, and sends nothing.
+    const MousectlRun refused = mousectl({"--simulate", "assign", "2", "function", "no such key"});
+    EXPECT_EQ(refused.exitStatus, 2);
+    EXPECT_NE(refused.output.find("no function key 'no such key'"), std::string::npos) << refused.output;
+
+    const MousectlRun assigned = mousectl({"--simulate", "assign", "2", "function", "mute"});
+    ASSERT_EQ(assigned.exitStatus, 0) << assigned.output;
+    // The status read after the assignment marks both buttons on the picture.
+    EXPECT_TRUE(program.waitForText("img_keyboard", "selected 1 2"));
+    ASSERT_TRUE(pollUntil([&] { return savedRecordOf(kWheelButton) != nullptr; }, 5s)) << "no record saved";
+    EXPECT_EQ(*savedRecordOf(kWheelButton), (RecordGroup{kWheelButton, 2, 1, L"Mute", L"Mute", {MacroItem{226, 0, 0, L""}}}));
+    ASSERT_NE(savedRecordOf(kRightButton), nullptr) << "the window's assignment is kept";
+    EXPECT_EQ(savedRecordOf(kRightButton)->items.at(0).code, 0x42);
+
+    std::vector<std::string> expected;
+    for (const std::string& hex : kSingleKeyB) {
+        expected.push_back(normalisedHex(hex));
+    }
+    for (const char* hex : {"07 FB 02 FF 00 00", "07 F4", "07 FD 03 E2", "07 F7"}) {
+        expected.push_back(normalisedHex(hex));
+    }
+    EXPECT_EQ(requestsThenUnplug(expected.size()), expected);
+}
+
+TEST_F(PageWithMousectl, AFactoryResetFromMousectlKeepsTheWindowWhichRefusesCommandsUntilTheMouseIsBack)
+{
+    const MousectlRun reset = mousectl({"--simulate", "factory-reset", "--yes"});
+    ASSERT_EQ(reset.exitStatus, 0) << reset.output;
+    ASSERT_TRUE(program.waitForRequests(kConnectionRead.size() + 1));
+    ASSERT_EQ(program.requestsAfter(kConnectionRead.size()).front(), "07 F8");
+    ASSERT_TRUE(program.control("unplug"));
+    ASSERT_TRUE(pollUntil([&] { return program.widgets()["statever"].text != "version: v0105"; }, 5s));
+    EXPECT_TRUE(program.process().running()) << "the unplug during the restore closed the program";
+
+    const MousectlRun unplugged = mousectl({"--simulate", "set", "mode", "1"});
+    EXPECT_EQ(unplugged.exitStatus, 1);
+    EXPECT_NE(unplugged.output.find("the mouse is not connected to mousecfg"), std::string::npos) << unplugged.output;
+
+    ASSERT_TRUE(program.control("plug"));
+    ASSERT_TRUE(program.waitForRequests(2 * kConnectionRead.size() + 1)) << program.output();
+    ASSERT_TRUE(program.waitForText("statever", "version: v0105"));
+    const MousectlRun mode = mousectl({"--simulate", "set", "mode", "1"});
+    ASSERT_EQ(mode.exitStatus, 0) << mode.output;
+    EXPECT_TRUE(program.waitForText("cmb_profile", "Mode 2"));
+    std::vector<std::string> expected = {"07 F8"};
+    expected.insert(expected.end(), kConnectionRead.begin(), kConnectionRead.end());
+    for (const char* hex : {"07 FA 02", "07 F5", "07 F7"}) {
+        expected.push_back(normalisedHex(hex));
+    }
+    EXPECT_EQ(requestsThenUnplug(expected.size()), expected);
+}
+
+struct MousectlCase {
+    const char* name;
+    std::vector<std::string> arguments;  // after --simulate
+    std::vector<std::string> requests;   // after the connection read
+    std::pair<const char*, const char*> shown;  // a widget and what it shows afterwards
+};
+
+void PrintTo(const MousectlCase& row, std::ostream* os)
+{
+    *os << row.name;
+}
+
+class MousectlThroughTheWindow : public PageWithMousectl, public testing::WithParamInterface<MousectlCase> {};
+
+TEST_P(MousectlThroughTheWindow, SendsWhatMousectlSendsAndThePageShowsIt)
+{
+    std::vector<std::string> arguments{"--simulate"};
+    arguments.insert(arguments.end(), GetParam().arguments.begin(), GetParam().arguments.end());
+    const MousectlRun run = mousectl(arguments);
+    ASSERT_EQ(run.exitStatus, 0) << run.output;
+    const auto [widget, text] = GetParam().shown;
+    EXPECT_TRUE(program.waitForText(widget, text)) << widget << " shows \"" << program.widgets()[widget].text << '"';
+    std::vector<std::string> expected;
+    for (const std::string& hex : GetParam().requests) {
+        expected.push_back(normalisedHex(hex));
+    }
+    EXPECT_EQ(requestsThenUnplug(expected.size()), expected);
+}
+
+// The same commands and reports as mousectl on a mouse of its own (the cli
+// tests), from a factory-fresh mouse.
+const MousectlCase kMousectlCases[] = {
+    {"DpiLevel", {"set", "dpi-level", "5"}, {"07 FB 50 FF 00 00"}, {"bar_mouse_dpi_grade", "5"}},
+    {"DpiColour", {"set", "dpi-color", "10a0Ff"}, {"07 FB 00 10 A0 FF"}, {"cmb_mouse_dpi_index", "Stage 1"}},
+    {"Effect",
+     {"set", "effect", "5"},
+     {"07 FC 05 03 02 00 00 00 00 FF 00 00 FF 00 00 FF 00 00 FF", "07 F5"},
+     {"cmb_light_mode_normal", "Four zones"}},
+    {"Light",
+     {"set", "light", "brightness=1", "speed=3", "color=2", "direction=1", "area2=112233"},
+     {"07 FC 00 01 03 02 01 00 00 FF 33 22 11 00 00 FF 00 00 FF"},
+     {"bar_mouse_brightness", "1"}},
+    {"KeyByName", {"assign", "1", "key", "b"}, {"07 FD 02 05", "07 F7"}, {"img_keyboard", "selected 1"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, MousectlThroughTheWindow, testing::ValuesIn(kMousectlCases),
+                         [](const testing::TestParamInfo<MousectlCase>& info) { return std::string(info.param.name); });
+
+// The members of `interfaceName` in introspection XML: "method Name in:i out:s",
+// "property Name b read" (argument names left out: they document, callers never see them).
+std::set<std::string> membersOf(const std::string& xml, const char* interfaceName)
+{
+    pugi::xml_document document;
+    std::set<std::string> members;
+    if (!document.load_string(xml.c_str())) {
+        return members;
+    }
+    const pugi::xml_node interface = document.child("node").find_child_by_attribute("interface", "name", interfaceName);
+    for (const pugi::xml_node method : interface.children("method")) {
+        std::string text = std::string("method ") + method.attribute("name").value();
+        for (const pugi::xml_node argument : method.children("arg")) {
+            const std::string direction = argument.attribute("direction") ? argument.attribute("direction").value() : "in";
+            text += " " + direction + ":" + argument.attribute("type").value();
+        }
+        members.insert(text);
+    }
+    for (const pugi::xml_node property : interface.children("property")) {
+        members.insert(std::string("property ") + property.attribute("name").value() + " " +
+                       property.attribute("type").value() + " " + property.attribute("access").value());
+    }
+    for (const pugi::xml_node signal : interface.children("signal")) {
+        members.insert(std::string("signal ") + signal.attribute("name").value());
+    }
+    return members;
+}
+
+// What the running window introspects as, on `busAddress`; empty on failure.
+std::string introspectWindow(const std::string& busAddress)
+{
+    sd_bus* bus = nullptr;
+    std::string xml;
+    if (sd_bus_new(&bus) >= 0 && sd_bus_set_address(bus, busAddress.c_str()) >= 0 &&
+        sd_bus_set_bus_client(bus, 1) >= 0 && sd_bus_start(bus) >= 0) {
+        sd_bus_error error = SD_BUS_ERROR_NULL;
+        sd_bus_message* reply = nullptr;
+        const char* text = nullptr;
+        if (sd_bus_call_method(bus, "org.mousecfg.mousecfg", "/org/mousecfg/Mouse", "org.freedesktop.DBus.Introspectable",
+                               "Introspect", &error, &reply, "") >= 0 &&
+            sd_bus_message_read(reply, "s", &text) >= 0) {
+            xml = text;
+        }
+        sd_bus_message_unref(reply);
+        sd_bus_error_free(&error);
+    }
+    sd_bus_flush_close_unref(bus);
+    return xml;
+}
+
+TEST_F(PageWithMousectl, TheWindowOffersTheDocumentedInterface)
+{
+    const std::set<std::string> documented =
+        membersOf(fileText(MOUSECFG_SOURCE_DIR "/docs/dbus/org.mousecfg.Mouse1.xml"), "org.mousecfg.Mouse1");
+    ASSERT_FALSE(documented.empty()) << "docs/dbus/org.mousecfg.Mouse1.xml documents no member";
+    const std::string offered = introspectWindow(bus.address());
+    ASSERT_FALSE(offered.empty()) << "the window did not answer Introspect";
+    EXPECT_EQ(membersOf(offered, "org.mousecfg.Mouse1"), documented) << offered;
+}
+
+TEST(MousectlWithoutMousecfg, TalksToTheMouseItself)
+{
+    PrivateSessionBus bus;
+    ASSERT_TRUE(bus.start()) << "dbus-daemon did not start";
+    const std::filesystem::path output =
+        std::filesystem::temp_directory_path() / ("mousectl-alone-" + std::to_string(getpid()) + ".txt");
+    const MousectlRun run = runMousectl({"--simulate", "info"}, bus.address(), output);
+    std::filesystem::remove(output);
+    EXPECT_EQ(run.exitStatus, 0) << run.output;
+    EXPECT_NE(run.output.find("connection: connected"), std::string::npos) << run.output;
 }
 
 }  // namespace

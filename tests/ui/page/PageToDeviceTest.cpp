@@ -2,6 +2,7 @@
 
 #include "PageFixture.h"
 
+#include "frontend/MouseFrontEnd.h"
 #include "toolkit/SComboBox.h"
 #include "toolkit/SSliderBar.h"
 #include "frontend/MouseTables.h"
@@ -227,7 +228,7 @@ TEST_P(Combos, publishTheChoice)
     } else {
         ASSERT_TRUE(device->effectIndex.waitArrivals(1));
         EXPECT_EQ(device->effectIndex.last().value, row.index);
-        EXPECT_EQ(device->effectIndex.last().param, 1);
+        EXPECT_NE(device->effectIndex.last().param, 0) << "marked as the mouse's report";
     }
 }
 
@@ -237,7 +238,7 @@ INSTANTIATE_TEST_SUITE_P(Choices, Combos,
                                          ComboRow{"effect", L"cmb_light_mode_normal", 4}),
                          [](const auto& info) { return std::string(info.param.label); });
 
-// The page's own effect write comes back with param 1: the groups follow, the combo is left alone.
+// The page's own effect write comes back marked as its own: the groups follow, the combo is left alone.
 TEST_F(PageToDevice, ownEffectChoiceUpdatesGroupsButNotTheCombo)
 {
     auto* combo = widget<SComboBox>(L"cmb_light_mode_normal");
@@ -246,6 +247,18 @@ TEST_F(PageToDevice, ownEffectChoiceUpdatesGroupsButNotTheCombo)
     choose(L"cmb_light_mode_normal", 5);
     ASSERT_TRUE(processEventsUntil([&] { return !widget(L"color_area_container")->isHidden(); }));
     EXPECT_EQ(combo->getCurSel(), 3);
+}
+
+// Another front end's effect choice (the tray, the session bus) shows in the
+// combo as the mouse's report does.
+TEST_F(PageToDevice, anotherFrontEndsEffectChoiceShowsInTheCombo)
+{
+    auto* combo = widget<SComboBox>(L"cmb_light_mode_normal");
+    ASSERT_NE(combo, nullptr);
+    MouseFrontEnd other;
+    other.chooseEffect(5);
+    ASSERT_TRUE(processEventsUntil([&] { return combo->getCurSel() == 5; })) << combo->getCurSel();
+    EXPECT_FALSE(widget(L"color_area_container")->isHidden());
 }
 
 TEST_F(PageToDevice, otherCommandsAreLeftToTheWindow)
