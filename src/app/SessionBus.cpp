@@ -205,6 +205,7 @@ void SessionBusService::carryOut(const std::vector<std::string>& arguments)
         break;
     case CliAction::FactoryReset:
         controls.restoreFactorySettings();
+        page_.resetProfile();
         break;
     case CliAction::Assign: {
         MacroFile macro;

@@ -1,6 +1,5 @@
 #include "mouse/MouseLogic.h"
 
-#include "config/ProfileStore.h"
 #include "hid/HidPath.h"
 #include "hid/HidPathParser.h"
 #include "shape/ButtonAssignmentKind.h"
@@ -498,7 +497,8 @@ void MouseLogic::onFactoryReset(int, const int*, uint32_t, uint32_t, uint32_t, u
     } catch (const ShapeException&) {
         // A table shorter than expected: what could be reset has been.
     }
-    resetProfileStore(mouseProfileStore());
+    // The profile store belongs to the front ends' thread: the one that asked
+    // for the reset resets and saves it.
 }
 
 void MouseLogic::resetLightingAndDpi()

@@ -344,6 +344,12 @@ void MouseUi::restoreFactorySettings()
         return;
     }
     controls_.restoreFactorySettings();
+    resetProfile();
+}
+
+void MouseUi::resetProfile()
+{
+    saveMouseProfile(mouseProfileStore(), [](ProfileStore& latest) { resetProfileStore(latest); });
 }
 
 void MouseUi::onModeChanged(int, const int* values, uint32_t length, uint32_t, uint32_t, uint32_t, int)

@@ -70,6 +70,9 @@ public:
 
     // Gives a button `assignment` as the editor would and saves the profile.
     void assignButton(const AssignmentRecord& assignment);
+    // After a factory restore: the profile's assignments and macros go too,
+    // and the reset profile is saved, so a restart shows what the mouse holds.
+    void resetProfile();
 
 private:
     // Applies `change` to what the mouse profile file holds now and saves it,

@@ -196,7 +196,7 @@ void requestFactoryRestore(PageMembers& page)
     page.factoryRestore.notifyOthers(0, true);
 }
 
-TEST(MouseLogicFactoryReset, ResetsTheMouseThePublishedValuesAndTheProfileStore)
+TEST(MouseLogicFactoryReset, ResetsTheMouseAndThePublishedValuesButNotTheProfileStore)
 {
     FirmwareState state = factoryFirmwareState();
     state.currentMode = 1;
@@ -222,16 +222,8 @@ TEST(MouseLogicFactoryReset, ResetsTheMouseThePublishedValuesAndTheProfileStore)
     EXPECT_EQ(page.effectIndex.current(), 0);
     EXPECT_EQ(page.light.current(), LightDat{});
 
-    const ProfileStore& store = mouseProfileStore();
-    EXPECT_EQ(store.sel, 0);
-    ASSERT_EQ(store.groups.size(), 2u);
-    for (const ProfileGroup& group : store.groups) {
-        EXPECT_EQ(group.param, ProfileParam{});
-        EXPECT_EQ(group.macroSel, -1);
-        EXPECT_TRUE(group.macros.empty());
-        EXPECT_TRUE(group.records.empty());
-        EXPECT_EQ(group.name, L"profile");
-    }
+    // The store is the front ends': the logic, on its worker, leaves it alone.
+    EXPECT_EQ(mouseProfileStore().groups, storeWithAssignments().groups);
 }
 
 // A request that never reached the mouse leaves its settings as they were,

@@ -2,6 +2,7 @@
 
 #include "PageFixture.h"
 
+#include "frontend/ButtonAssignment.h"
 #include "frontend/MouseFrontEnd.h"
 #include "toolkit/SComboBox.h"
 #include "toolkit/SSliderBar.h"
@@ -308,8 +309,18 @@ TEST_P(FactoryRestore, asksFirstAndRequestsOnlyOnOk)
         caption = c;
         return GetParam().answer;
     });
+    // A saved macro the restore must take away, or leave when cancelled.
+    ProfileStore& store = mouseProfileStore();
+    workingProfile(store).macros = {{L"Fire", {{0x41, 0, 10, L"A"}}}};
+    ASSERT_TRUE(saveProfileStore(store));
+
     command(L"btn_mouse_restore_factory");
     EXPECT_EQ(text, L"All settings will be restored, are you sure you want to continue?");
+    ProfileStore saved;
+    saved.directory = store.directory;
+    ASSERT_TRUE(loadProfileStore(saved, kMouseProfileFileName));
+    ASSERT_FALSE(saved.groups.empty());
+    EXPECT_EQ(saved.groups.front().macros.empty(), GetParam().requested);
     EXPECT_EQ(caption, L"Warning");
     if (GetParam().requested) {
         ASSERT_TRUE(device->factoryRestore.waitArrivals(1));
