@@ -23,13 +23,28 @@ mapfile -t commands < <(awk '
   { inside = 0; blank = ($0 == "") }' README.md)
 [ ${#commands[@]} -gt 0 ] || fail "no commands found in README.md"
 
+# A private X server on a display it picks itself (-displayfd), so no other
+# server starting or ending beside this test can take or hold its number;
+# stopped when the script ends. Sets DISPLAY for what runs after it.
+xvfb_pids=()
+start_xvfb() {
+  local waited=0 number
+  Xvfb -displayfd 3 -nolisten tcp 3>"$scratch/display-$1" >/dev/null 2>&1 &
+  xvfb_pids+=($!)
+  until [ -s "$scratch/display-$1" ] || [ $waited -ge 100 ]; do sleep 0.1; waited=$((waited + 1)); done
+  number=$(head -n 1 "$scratch/display-$1")
+  [ -n "$number" ] || { fail "Xvfb did not start"; return 1; }
+  export DISPLAY=:$number
+}
+
 # The quick start, on a private X desktop with a runtime folder of its own
 # (one instance per user), with the --trace the README mentions.
 quick_start() {
   local out=$scratch/run.txt pid waited=0
+  start_xvfb quick-start || return
   mkdir -m 700 "$scratch/runtime"
   XDG_RUNTIME_DIR=$scratch/runtime XDG_CONFIG_HOME=$scratch/config QT_QPA_PLATFORM=xcb \
-    setsid xvfb-run -a -s "-nolisten tcp" bash -c "$1 --trace" >"$out" 2>&1 &
+    setsid bash -c "$1 --trace" >"$out" 2>&1 &
   pid=$!
   # It sets up and builds first (nothing to do on a built tree), then the
   # window reads the simulated mouse: its reply shows on the trace.
@@ -69,6 +84,8 @@ window_pid=""
 stop_session() {
   [ -n "$window_pid" ] && kill -TERM -- "-$window_pid" 2>/dev/null && wait "$window_pid" 2>/dev/null
   [ -n "$bus_pid" ] && kill "$bus_pid" 2>/dev/null
+  local pid
+  for pid in "${xvfb_pids[@]}"; do kill "$pid" 2>/dev/null; done
 }
 trap 'stop_session; rm -rf "$scratch"' EXIT
 start_session() {
@@ -80,9 +97,10 @@ start_session() {
   address=$(head -n 1 "$scratch/bus-address")
   [ -n "$address" ] || { fail "no private session bus"; return 1; }
   export DBUS_SESSION_BUS_ADDRESS=$address
+  start_xvfb session || return 1
   mkdir -p -m 700 "$scratch/bus-runtime"
   XDG_RUNTIME_DIR=$scratch/bus-runtime XDG_CONFIG_HOME=$scratch/bus-config QT_QPA_PLATFORM=xcb \
-    setsid xvfb-run -a -s "-nolisten tcp" build/src/app/mousecfg --simulate >"$scratch/window.txt" 2>&1 &
+    setsid build/src/app/mousecfg --simulate >"$scratch/window.txt" 2>&1 &
   window_pid=$!
   waited=0
   until gdbus call --session -d org.mousecfg.mousecfg -o /org/mousecfg/Mouse -m org.mousecfg.Mouse1.Info \
