@@ -5,6 +5,7 @@
 #include "cli/CommandLine.h"
 #include "cli/InfoReport.h"
 #include "cli/MacroFile.h"
+#include "cli/SettingRequest.h"
 #include "hid/HidTrace.h"
 #include "ui/MouseUi.h"
 
@@ -183,26 +184,10 @@ void SessionBusService::carryOut(const std::vector<std::string>& arguments)
     const CliRequest& request = *parsed.request;
     // A front end of its own, so the page sees these changes as it sees the tray's.
     MouseFrontEnd& controls = members_.controls;
+    if (writeSettingRequest(request, controls)) {
+        return;
+    }
     switch (request.action) {
-    case CliAction::SetMode:
-        controls.chooseMode(request.value);
-        break;
-    case CliAction::SetDpiStage:
-        controls.chooseDpiStage(request.value);
-        break;
-    case CliAction::SetDpiLevel:
-        controls.chooseDpiLevel(request.value);
-        break;
-    case CliAction::SetDpiColor:
-        // A colour given as RRGGBB is opaque.
-        controls.chooseStageColour(StageColour{request.color.red, request.color.green, request.color.blue, 255});
-        break;
-    case CliAction::SetEffect:
-        controls.chooseEffect(request.value);
-        break;
-    case CliAction::SetLight:
-        controls.changeLight(request.light);
-        break;
     case CliAction::FactoryReset:
         controls.restoreFactorySettings();
         page_.resetProfile();
@@ -227,10 +212,7 @@ void SessionBusService::carryOut(const std::vector<std::string>& arguments)
         page_.assignButton(*planned.assignment);
         break;
     }
-    case CliAction::Help:
-    case CliAction::Version:
-    case CliAction::Info:
-    case CliAction::Doctor:
+    default:  // settings were written above; help, version, info and doctor send nothing
         break;
     }
 }

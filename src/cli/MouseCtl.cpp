@@ -8,6 +8,7 @@
 #include "cli/InfoReport.h"
 #include "cli/MacroFile.h"
 #include "cli/RunningMousecfg.h"
+#include "cli/SettingRequest.h"
 #include "config/DeviceConfig.h"
 #include "config/ProfileFile.h"
 #include "config/ProfileLock.h"
@@ -110,26 +111,10 @@ void writeRequest(const CliRequest& request, const std::optional<AssignmentRecor
                   FrontEndMembers& members)
 {
     MouseFrontEnd& controls = members.controls;
+    if (writeSettingRequest(request, controls)) {
+        return;
+    }
     switch (request.action) {
-    case CliAction::SetMode:
-        controls.chooseMode(request.value);
-        break;
-    case CliAction::SetDpiStage:
-        controls.chooseDpiStage(request.value);
-        break;
-    case CliAction::SetDpiLevel:
-        controls.chooseDpiLevel(request.value);
-        break;
-    case CliAction::SetDpiColor:
-        // A colour given as RRGGBB is opaque.
-        controls.chooseStageColour(StageColour{request.color.red, request.color.green, request.color.blue, 255});
-        break;
-    case CliAction::SetEffect:
-        controls.chooseEffect(request.value);
-        break;
-    case CliAction::SetLight:
-        controls.changeLight(request.light);
-        break;
     case CliAction::Assign:
         if (assignment) {
             controls.assignButton(workingProfile(mouseProfileStore()), *assignment);
@@ -138,10 +123,7 @@ void writeRequest(const CliRequest& request, const std::optional<AssignmentRecor
     case CliAction::FactoryReset:
         controls.restoreFactorySettings();
         break;
-    case CliAction::Help:
-    case CliAction::Version:
-    case CliAction::Info:
-    case CliAction::Doctor:
+    default:  // settings were written above; help, version, info and doctor send nothing
         break;
     }
 }
