@@ -119,6 +119,8 @@ TEST(CompositeNode, CommandsAndRepliesCarryTheVendorReportIdAndOtherInputItsOwn)
     SimulatedMouse& mouse = backend.addMouse(kMouse);
     const int fd = backend.openNode("sim:0", HidNodeAccess::readWrite);
     ASSERT_GE(fd, 0);
+    // Set before the request: the firmware may answer as soon as it is written.
+    mouse.setStrayInputBeforeReplies({StrayInput::keyPress});
     // A transfer under report ID 0 is not a command of this interface.
     std::vector<std::uint8_t> transfer(65, 0);
     const MouseReport request = makeGetVersionRequest();
@@ -126,7 +128,6 @@ TEST(CompositeNode, CommandsAndRepliesCarryTheVendorReportIdAndOtherInputItsOwn)
     ASSERT_EQ(::write(fd, transfer.data(), transfer.size()), 65);
     transfer[0] = kVendorReportId;
     ASSERT_EQ(::write(fd, transfer.data(), transfer.size()), 65);
-    mouse.setStrayInputBeforeReplies({StrayInput::keyPress});
 
     EXPECT_EQ(readPacket(fd), (std::vector<std::uint8_t>{kKeyboardReportId, 0, 0, 0x04, 0, 0, 0, 0, 0}));
     const std::vector<std::uint8_t> reply = readPacket(fd);
