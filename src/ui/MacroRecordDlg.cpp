@@ -723,8 +723,9 @@ std::filesystem::path MacroRecordDlg::suggestedExportPath() const
     if (name.isEmpty()) {
         name = translated(QStringLiteral("macros"));
     }
+    // The documents folder may be named but not made yet: the home folder then.
     QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (folder.isEmpty()) {
+    if (folder.isEmpty() || !QDir(folder).exists()) {
         folder = QDir::homePath();
     }
     return withXmlSuffix(std::filesystem::path(QFile::encodeName(folder).toStdString()) /

@@ -78,7 +78,8 @@ public:
     // Opens the selected group's name for typing; false when none is selected.
     bool renameSelectedGroup();
     // What an export proposes: "<group name>.xml" (the whole library:
-    // "macros.xml") in the user's documents folder.
+    // "macros.xml") in the user's documents folder, or in the home folder
+    // while the documents folder does not exist.
     std::filesystem::path suggestedExportPath() const;
 
     MacroGroupAdapter& groupAdapter() { return groupAdapter_; }

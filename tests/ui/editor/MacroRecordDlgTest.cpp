@@ -2,10 +2,10 @@
 
 #include <QCoreApplication>
 #include <QApplication>
+#include <QDir>
 #include <QImage>
 #include <QLineEdit>
 #include <QScrollBar>
-#include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
 
@@ -646,12 +646,23 @@ protected:
         dir = std::filesystem::temp_directory_path() /
               ("editor_import_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
         std::filesystem::create_directories(dir);
+        // The user's folders as the desktop names them, documents included.
+        savedConfigHome = qgetenv("XDG_CONFIG_HOME");
+        std::filesystem::create_directories(dir / "config");
+        qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString((dir / "config").string()));
+        std::ofstream(dir / "config" / "user-dirs.dirs") << "XDG_DOCUMENTS_DIR=\"" << documents().string() << "\"\n";
     }
     void TearDown() override
     {
+        if (savedConfigHome.isNull()) {
+            qunsetenv("XDG_CONFIG_HOME");
+        } else {
+            qputenv("XDG_CONFIG_HOME", savedConfigHome);
+        }
         std::filesystem::remove_all(dir);
         EditorDialog::TearDown();
     }
+    std::filesystem::path documents() const { return dir / "Documents"; }
     void choose(const std::filesystem::path& file)
     {
         dialog->setFileChooser([this, file](bool, const std::filesystem::path& proposed) {
@@ -661,6 +672,7 @@ protected:
     }
     std::filesystem::path dir;
     std::filesystem::path suggested;
+    QByteArray savedConfigHome;
 };
 
 TEST_F(ImportExport, ExportedGroupsComeBackWithSuffixedNames)
@@ -1010,17 +1022,19 @@ TEST_F(EditorDialog, CaptureTakesOneKeyAndThenLetsKeysPass)
 struct ExportNameCase {
     const char* label;
     std::wstring group;         // the selected group's name; empty: none selected
-    const char* proposed;       // the file name proposed in the documents folder
+    bool documentsExist;        // else the proposal is in the home folder
+    const char* proposed;       // the file name proposed
     const char* chosen;         // what the user types
     const char* written;
 };
 
 const ExportNameCase kExportNames[] = {
-    {"GroupNameWithXmlAdded", L"Fire", "Fire.xml", "export1", "export1.xml"},
-    {"XmlKeptInAnyCase", L"Fire", "Fire.xml", "fire.XML", "fire.XML"},
-    {"OtherEndingGetsXml", L"Fire", "Fire.xml", "fire.txt", "fire.txt.xml"},
-    {"SlashesAreNoFolders", L"a/b", "a_b.xml", "ab.xml", "ab.xml"},
-    {"WholeLibrary", L"", "macros.xml", "all", "all.xml"},
+    {"GroupNameWithXmlAdded", L"Fire", true, "Fire.xml", "export1", "export1.xml"},
+    {"XmlKeptInAnyCase", L"Fire", true, "Fire.xml", "fire.XML", "fire.XML"},
+    {"OtherEndingGetsXml", L"Fire", true, "Fire.xml", "fire.txt", "fire.txt.xml"},
+    {"SlashesAreNoFolders", L"a/b", true, "a_b.xml", "ab.xml", "ab.xml"},
+    {"WholeLibrary", L"", true, "macros.xml", "all", "all.xml"},
+    {"HomeWhileThereAreNoDocuments", L"Fire", false, "Fire.xml", "fire", "fire.xml"},
 };
 
 class ExportNames : public ImportExport, public testing::WithParamInterface<ExportNameCase> {};
@@ -1032,12 +1046,15 @@ TEST_P(ExportNames, ProposeTheGroupInTheDocumentsFolderAndEndInXml)
         profile.macros.push_back({GetParam().group, {{0x41, 0, 0, L"A"}}});
         profile.macroSel = 1;
     }
+    if (GetParam().documentsExist) {
+        std::filesystem::create_directories(documents());
+    }
     open();
     choose(dir / GetParam().chosen);
     click(L"groupExport");
-    const std::filesystem::path documents =
-        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation).toStdString();
-    EXPECT_EQ(suggested, documents / GetParam().proposed);
+    const std::filesystem::path folder =
+        GetParam().documentsExist ? documents() : std::filesystem::path(QDir::homePath().toStdString());
+    EXPECT_EQ(suggested, folder / GetParam().proposed);
     EXPECT_TRUE(std::filesystem::exists(dir / GetParam().written));
     std::vector<MacroGroup> read;
     EXPECT_EQ(readMacroFile(dir / GetParam().written, read), MacroFileResult::Ok);
