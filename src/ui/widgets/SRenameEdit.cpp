@@ -63,6 +63,15 @@ void SRenameEdit::endRename(bool keep, bool returnFocus)
     update();
 }
 
+void SRenameEdit::onPaint(QPainter& painter)
+{
+    // Until renaming begins the name looks like the row's text, not like a
+    // box to type in.
+    if (renaming_) {
+        SEdit::onPaint(painter);
+    }
+}
+
 void SRenameEdit::passClickOn()
 {
     for (QWidget* w = parentWidget(); w != nullptr; w = w->parentWidget()) {

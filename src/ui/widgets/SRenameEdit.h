@@ -21,6 +21,7 @@ public:
 
 protected:
     bool editorEvent(QEvent* event) override;
+    void onPaint(QPainter& painter) override;
 
 private:
     void endRename(bool keep, bool returnFocus);
