@@ -17,6 +17,8 @@ public:
     explicit SRenameEdit(QWidget* parent = nullptr);
 
     void beginRename();
+    // Ends a renaming as leaving the edit does: the text typed stays.
+    void commitRename() { endRename(true, false); }
     bool isRenaming() const { return renaming_; }
 
 protected:

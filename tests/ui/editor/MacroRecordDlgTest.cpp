@@ -804,6 +804,32 @@ TEST_P(Renaming, EndsAsTheUserSaysAndLeavesTheDialogOpen)
 INSTANTIATE_TEST_SUITE_P(Table, Renaming, testing::ValuesIn(kRenames),
                          [](const testing::TestParamInfo<RenameCase>& info) { return std::string(info.param.label); });
 
+TEST_F(EditorDialog, ScrollingWhileRenamingKeepsEachNameOnItsGroup)
+{
+    for (int i = 0; i < 40; ++i) {
+        profile.macros.push_back({L"Group " + std::to_wstring(i), {}});
+    }
+    open();
+    QLineEdit* name = lineEditOf(groupName(0));
+    ASSERT_NE(name, nullptr);
+    QTest::mouseDClick(name, Qt::LeftButton, {}, name->rect().center());
+    ASSERT_TRUE(groupName(0)->isRenaming());
+    QTest::keyClicks(name, QStringLiteral("Jump"));
+    // The row of the first group is taken for groups further down.
+    auto* bar = groupList()->findChild<QScrollBar*>();
+    ASSERT_NE(bar, nullptr);
+    bar->setValue(bar->maximum());
+    QCoreApplication::processEvents();
+    ASSERT_EQ(groupList()->rowAt(0), nullptr) << "the first row must be off screen for this test";
+    // The keyboard is still where the renaming was: Esc now puts no old
+    // name on the group the row shows.
+    QTest::keyClick(name, Qt::Key_Escape);
+    EXPECT_EQ(profile.macros[0].name, L"Jump");
+    for (int i = 1; i < 40; ++i) {
+        EXPECT_EQ(profile.macros[static_cast<std::size_t>(i)].name, L"Group " + std::to_wstring(i));
+    }
+}
+
 // ---- Asking before something is lost ----
 
 struct LossCase {
