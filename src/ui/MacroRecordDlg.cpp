@@ -323,7 +323,13 @@ void MacroRecordDlg::onEvent(EventArgs* event)
     } else if (from == L"btnOK") {
         take();
         const int page = profile_.param.page;
-        if (const QString problem = page == kPageMacro ? settingProblem() : QString(); !problem.isEmpty()) {
+        QString problem = page == kPageMacro ? settingProblem() : QString();
+        if (problem.isEmpty() && page == kPageMacro && !keyNames_.empty() && groupList_ && groupList_->getSel() < 0) {
+            // Without a group the button would lose its assignment in the
+            // profile while the mouse keeps it.
+            problem = translated(QStringLiteral("Choose or add a macro group for the button first."));
+        }
+        if (!problem.isEmpty()) {
             // The macro would go to the mouse with a setting it cannot take.
             showInputProblem(problem);
             SMessageBox(this, problem.toStdWString(), translated(QStringLiteral("Macro editor")).toStdWString(),

@@ -582,6 +582,7 @@ class KeyResults : public EditorDialog, public testing::WithParamInterface<KeyRe
 TEST_P(KeyResults, EndTheModalRun)
 {
     profile.macros = {{L"A", {}}};
+    profile.macroSel = 0;
     dialog = std::make_unique<MacroRecordDlg>(profile, keyNames);
     QTimer::singleShot(0, [this] {
         QWidget* focused = QApplication::focusWidget();
@@ -961,6 +962,21 @@ TEST_P(TypedSettings, AreTakenInRangeAndRefusedWithTheirNameOtherwise)
 
 INSTANTIATE_TEST_SUITE_P(Table, TypedSettings, testing::ValuesIn(kSettings),
                          [](const testing::TestParamInfo<SettingCase>& info) { return std::string(info.param.label); });
+
+TEST_F(EditorDialog, OkOnTheMacroPageWithoutAGroupIsRefusedAndTold)
+{
+    profile.macros = {{L"Fire", {{0x41, 0, 0, L"A"}}}};
+    dialog = std::make_unique<MacroRecordDlg>(profile, keyNames);
+    std::vector<std::wstring> messages;
+    QTimer::singleShot(0, [&] {
+        EXPECT_EQ(groupList()->getSel(), -1);
+        messages = messagesWhile(dialog.get(), [&] { click(L"btnOK"); });
+        click(L"btnCancel");
+    });
+    EXPECT_EQ(dialog->doModal(), 2);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find(L"macro group"), std::wstring::npos);
+}
 
 TEST_F(EditorDialog, AStepDelayLongerThanTheMouseKeepsIsSetBackAndTold)
 {
