@@ -52,13 +52,10 @@ void SRenameEdit::endRename(bool keep, bool returnFocus)
         update();
         return;
     }
-    // The keyboard goes back to the clickable widget around the edit (its
-    // row), so that the list keeps working from the keyboard.
-    for (QWidget* w = parentWidget(); w != nullptr; w = w->parentWidget()) {
-        if (auto* window = dynamic_cast<SWindow*>(w); window && window->isClickable()) {
-            window->takeKeyboardFocus();
-            break;
-        }
+    // The keyboard goes back to the row, so that the list keeps working
+    // from the keyboard.
+    if (SWindow* around = clickableAround()) {
+        around->takeKeyboardFocus();
     }
     update();
 }
@@ -72,13 +69,20 @@ void SRenameEdit::onPaint(QPainter& painter)
     }
 }
 
-void SRenameEdit::passClickOn()
+SWindow* SRenameEdit::clickableAround() const
 {
     for (QWidget* w = parentWidget(); w != nullptr; w = w->parentWidget()) {
         if (auto* window = dynamic_cast<SWindow*>(w); window && window->isClickable()) {
-            window->click();
-            return;
+            return window;
         }
+    }
+    return nullptr;
+}
+
+void SRenameEdit::passClickOn()
+{
+    if (SWindow* around = clickableAround()) {
+        around->click();
     }
 }
 

@@ -27,6 +27,8 @@ protected:
 
 private:
     void endRename(bool keep, bool returnFocus);
+    // The nearest clickable widget around the edit (a list row), or null.
+    SWindow* clickableAround() const;
     void passClickOn();
     void setEditable(bool editable);
 
