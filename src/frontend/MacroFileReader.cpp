@@ -15,7 +15,6 @@ namespace {
 
 constexpr char kRootElement[] = "macro";
 constexpr char kGroupElement[] = "group";
-constexpr int kRepeatMax = 0xFF;
 constexpr long long kCodeMax = 0xFFFF;
 
 // A whole decimal or 0x-hex number within [low, high]; none otherwise.
@@ -82,9 +81,10 @@ struct GroupReader {
     {
         MacroFileGroup group;
         group.name = wideFromUtf8(node.attribute("name").value());
-        const std::optional<long long> repeat = attributeIn(node, "repeat", 0, kRepeatMax, 1);
+        const std::optional<long long> repeat = attributeIn(node, "repeat", kMacroRepeatMin, kMacroRepeatMax, 1);
         if (!repeat) {
-            return refuse(where, "repeat must be 0 to 255");
+            return refuse(where, "repeat must be " + std::to_string(kMacroRepeatMin) + " to " +
+                                         std::to_string(kMacroRepeatMax));
         }
         group.repeat = static_cast<int32_t>(*repeat);
         std::size_t number = 0;

@@ -17,9 +17,14 @@
 // A file of the earlier one-macro form, items straight under the top-level
 // "macro" element with its "name" and "repeat", reads as one group.
 
+// How often a macro may run: the mouse keeps the count in one byte, and a
+// count of 0 would run it never.
+inline constexpr int kMacroRepeatMin = 1;
+inline constexpr int kMacroRepeatMax = 255;
+
 struct MacroFileGroup {
     std::wstring name;
-    int32_t repeat = 1;  // "repeat", 0 to 255; 1 when absent
+    int32_t repeat = 1;  // "repeat", kMacroRepeatMin to kMacroRepeatMax; 1 when absent
     std::vector<MacroItem> items;
 
     bool operator==(const MacroFileGroup&) const = default;
@@ -41,6 +46,6 @@ struct MacroFileRead {
 
 // Reads and checks every group: each item has a key code the key table gives
 // a keyboard usage, state 0 (press) or 1 (release) and a delay of 0 to
-// kMacroDelayLimit milliseconds; repeat is 0 to 255. An item without "name"
+// kMacroDelayLimit milliseconds; repeat is 1 to 255. An item without "name"
 // takes the key table's name. No groups at all is a valid, empty file.
 MacroFileRead readMacroFileGroups(const std::filesystem::path& path);

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QKeyEvent>
 #include <QPointer>
+#include <QRegion>
 #include <QScrollBar>
 #include <QWheelEvent>
 
@@ -274,7 +275,16 @@ void SListView::refreshRows()
             }
         }
         row->setPosition(position);
-        row->setGeometry(view.left(), view.top() + position * rowHeight_ - scrollOffset_, view.width(), rowHeight_);
+        const QRect place(view.left(), view.top() + position * rowHeight_ - scrollOffset_, view.width(), rowHeight_);
+        row->setGeometry(place);
+        // A row scrolled partly out of the viewport shows only the part
+        // inside it: above it lies the multi-column list's header.
+        const QRect shown = place.intersected(view);
+        if (shown == place) {
+            row->clearMask();
+        } else {
+            row->setMask(QRegion(shown.translated(-place.topLeft())));
+        }
         adapter_->getView(position, row, rowTemplate());
         if (!self) {
             return;

@@ -2,6 +2,8 @@
 
 #include "frontend/MouseTables.h"
 
+#include <algorithm>
+
 namespace {
 
 // The list entry a profile index chooses: the index itself, or the list's cursor when negative.
@@ -13,6 +15,18 @@ const typename Shape::Element* chosenEntry(const Shape& list, int32_t index)
         return nullptr;
     }
     return list.data() + chosen;
+}
+
+// Index of the first list entry named `name`, or none.
+template <class Shape>
+std::optional<int32_t> entryNamed(const Shape& list, const std::wstring& name)
+{
+    for (uint32_t i = 0; i < list.length(); ++i) {
+        if (list.data()[i].name == name) {
+            return static_cast<int32_t>(i);
+        }
+    }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -47,5 +61,45 @@ std::optional<ButtonChoice> editorChoice(const ProfileGroup& profile, const Prof
         return std::nullopt;
     default:
         return std::nullopt;
+    }
+}
+
+void pointEditorAtAssignment(ProfileGroup& profile, const RecordGroup* record, const FuncKeyListShape& funcKeys,
+                             const CombKeyListShape& combKeys)
+{
+    ProfileParam& param = profile.param;
+    if (record == nullptr) {
+        param.page = kPageMacro;
+        return;
+    }
+    param.page = record->page;
+    switch (record->page) {
+    case kPageMacro: {
+        const auto found = std::ranges::find_if(profile.macros,
+                                                [record](const MacroGroup& group) { return group.name == record->group; });
+        if (found != profile.macros.end()) {
+            profile.macroSel = static_cast<int32_t>(found - profile.macros.begin());
+        }
+        param.repeat = record->repeat;
+        break;
+    }
+    case kPageSingleKey:
+        if (!record->items.empty()) {
+            param.skcode = record->items.front().code;
+        }
+        break;
+    case kPageFunctionKey:
+        if (const std::optional<int32_t> index = entryNamed(funcKeys, record->name)) {
+            param.media = *index;
+        }
+        break;
+    case kPageCombinationKey:
+        if (const std::optional<int32_t> index = entryNamed(combKeys, record->name)) {
+            param.function = *index;
+        }
+        break;
+    default:
+        param.page = kPageMacro;
+        break;
     }
 }

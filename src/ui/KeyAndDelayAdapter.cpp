@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "config/TextToInt.h"
+#include "mouse/MacroEncoding.h"
 #include "toolkit/SWindow.h"
 #include "ui/widgets/SEditEx.h"
 
@@ -167,6 +168,13 @@ bool KeyAndDelayAdapter::delayEdited(int index, const std::wstring& text, std::w
         return true;
     }
     const int32_t value = textToLong(text, 10);
+    if (value < 0 || value > kMacroDelayLimit) {
+        restoreText = std::to_wstring(step->delay);
+        if (delayRefused_) {
+            delayRefused_(index);
+        }
+        return true;
+    }
     if (value != step->delay) {
         step->delay = value;
     }

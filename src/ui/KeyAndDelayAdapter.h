@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -43,10 +44,15 @@ public:
     bool moveStepDown(int index);
     void deleteAllSteps();
 
+    // Called with a step's index when a delay typed for it is refused
+    // (longer than the mouse keeps); its edit is set back.
+    void setDelayRefused(std::function<void(int index)> told) { delayRefused_ = std::move(told); }
+
     // Text of the state column.
     static std::wstring stateText(int32_t state);
     // The delay edit of row `index` now reads `text`. True when the text is
-    // not a number: the edit must then be set back to `restoreText`.
+    // not a number or a delay longer than kMacroDelayLimit: the edit must
+    // then be set back to `restoreText`.
     bool delayEdited(int index, const std::wstring& text, std::wstring& restoreText);
 
 private:
@@ -54,4 +60,5 @@ private:
 
     std::vector<MacroGroup>* macros_ = nullptr;
     int position_ = -1;
+    std::function<void(int index)> delayRefused_;
 };

@@ -3,6 +3,7 @@
 #include "toolkit/SEdit.h"
 #include "toolkit/SWindow.h"
 #include "ui/IOnMacroGroupClickedListener.h"
+#include "ui/widgets/SRenameEdit.h"
 
 int MacroGroupAdapter::getCount() { return macros_ ? static_cast<int>(macros_->size()) : 0; }
 
@@ -23,6 +24,12 @@ void MacroGroupAdapter::getView(int position, SWindow* row, const pugi::xml_node
     }
     if (fresh) {
         nameEdit->subscribeEvent(EventRichEditNotify::kEventId, this, &MacroGroupAdapter::onNameChanged);
+    }
+    // A row taken for another position ends its renaming first, so that
+    // an Esc afterwards cannot put one group's old name on another.
+    if (auto* renaming = dynamic_cast<SRenameEdit*>(nameEdit);
+        renaming && renaming->isRenaming() && renaming->userData() != position) {
+        renaming->commitRename();
     }
     // Filling the edit for another position must not rename anything.
     nameEdit->setUserData(-1);

@@ -2,15 +2,21 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QKeyEvent>
+#include <QStandardPaths>
+#include <QTimer>
 
 #include <algorithm>
 #include <chrono>
+#include <cwctype>
 #include <exception>
+#include <optional>
 
-#include "config/TextToInt.h"
+#include "frontend/MacroFileReader.h"
+#include "mouse/MacroEncoding.h"
 #include "shape/ShapeHook.h"
 #include "toolkit/SApplication.h"
 #include "toolkit/SCheckBox.h"
@@ -21,6 +27,7 @@
 #include "toolkit/STabCtrl.h"
 #include "toolkit/SText.h"
 #include "ui/MacroFile.h"
+#include "ui/widgets/SRenameEdit.h"
 
 namespace {
 
@@ -45,8 +52,8 @@ constexpr wchar_t kCloseButton[] = L"btn_close";
 constexpr wchar_t kRecordingKeys[] = L"text_recording_keys";
 constexpr wchar_t kRecordingLine[] = L"text_record_state";
 constexpr wchar_t kRecordingMark[] = L"img_recording";
+constexpr wchar_t kInputProblem[] = L"text_input_problem";
 
-constexpr int kDecimal = 10;
 constexpr int kModeCount = 3;
 
 uint32_t steadyMilliseconds()
@@ -70,6 +77,43 @@ std::wstring joinedKeyNames(const std::map<int, std::wstring>& keyNames)
     return text;
 }
 
+// A whole decimal number within [low, high] (white space around it aside); none otherwise.
+std::optional<int32_t> numberInRange(const std::wstring& text, int32_t low, int32_t high)
+{
+    std::size_t first = 0;
+    std::size_t end = text.size();
+    while (first < end && std::iswspace(text[first])) {
+        ++first;
+    }
+    while (end > first && std::iswspace(text[end - 1])) {
+        --end;
+    }
+    if (first == end || end - first > 9) {
+        return std::nullopt;
+    }
+    int32_t value = 0;
+    for (std::size_t i = first; i < end; ++i) {
+        if (text[i] < L'0' || text[i] > L'9') {
+            return std::nullopt;
+        }
+        value = value * 10 + (text[i] - L'0');
+    }
+    if (value < low || value > high) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+// The file name with ".xml" added when it has another ending or none.
+std::filesystem::path withXmlSuffix(std::filesystem::path path)
+{
+    const QString name = QString::fromStdString(path.filename().string());
+    if (!name.isEmpty() && !name.endsWith(QStringLiteral(".xml"), Qt::CaseInsensitive)) {
+        path += ".xml";
+    }
+    return path;
+}
+
 bool isEditChange(EventArgs* event)
 {
     auto* notify = event->as<EventRichEditNotify>();
@@ -82,6 +126,11 @@ MacroRecordDlg::MacroRecordDlg(ProfileGroup& profile, const std::map<int, std::w
     : SHostDialog(kLayoutName), profile_(profile), keyNames_(keyNames), clock_(&steadyMilliseconds)
 {
     groupAdapter_.setMacros(&profile_.macros);
+    keyAdapter_.setDelayRefused([this](int index) {
+        showInputProblem(translated(QStringLiteral("The delay of step %1 must be a number of milliseconds from 0 to %2."))
+                             .arg(index + 1)
+                             .arg(kMacroDelayLimit));
+    });
 }
 
 MacroRecordDlg::~MacroRecordDlg()
@@ -163,6 +212,7 @@ void MacroRecordDlg::initDialog()
     functionKeys_ = findChildById<SComboBox>(kIdFunctionKeys);
     recordingLine_ = findChildByName(kRecordingLine);
     recordingMark_ = findChildByName(kRecordingMark);
+    inputProblem_ = findChildByName(kInputProblem);
 
     showSingleKey();
 
@@ -210,16 +260,16 @@ void MacroRecordDlg::initDialog()
     if (mediaKeys_) {
         mediaKeys_->setCurSel(param.media);
     }
-    if (singleRecordCheck_) {
-        singleRecordCheck_->setCheck(false);
-    }
 
     if (handlerRegistered_) {
         unregisterKeyboardHandler(&MacroRecordDlg::keyboardHandler, this);
     }
     registerKeyboardHandler(this, &MacroRecordDlg::keyboardHandler);
     handlerRegistered_ = true;
-    updateRecordingLine();
+    // The page shown decides the hook and the single-key capture, whether
+    // or not selecting it changed the tab.
+    enterPage(param.page);
+    showInputProblem(settingProblem());
 }
 
 QString MacroRecordDlg::translated(const QString& source) const
@@ -273,6 +323,19 @@ void MacroRecordDlg::onEvent(EventArgs* event)
     } else if (from == L"btnOK") {
         take();
         const int page = profile_.param.page;
+        QString problem = page == kPageMacro ? settingProblem() : QString();
+        if (problem.isEmpty() && page == kPageMacro && !keyNames_.empty() && groupList_ && groupList_->getSel() < 0) {
+            // Without a group the button would lose its assignment in the
+            // profile while the mouse keeps it.
+            problem = translated(QStringLiteral("Choose or add a macro group for the button first."));
+        }
+        if (!problem.isEmpty()) {
+            // The macro would go to the mouse with a setting it cannot take.
+            showInputProblem(problem);
+            SMessageBox(this, problem.toStdWString(), translated(QStringLiteral("Macro editor")).toStdWString(),
+                        MB_OK | MB_ICONWARNING);
+            return;
+        }
         if (!keyNames_.empty() && page >= kPageMacro && page <= kPageFunctionKey && groupList_) {
             profile_.macroSel = groupList_->getSel();
         }
@@ -309,6 +372,10 @@ void MacroRecordDlg::onEvent(EventArgs* event)
             switchKeyboardHookOff();
         }
         updateRecordingLine();
+    } else if (from == L"chk_single_record") {
+        take();
+        capturedKey_ = 0;
+        switchHookForPage();
     } else if (from == L"groupExport") {
         take();
         exportGroups();
@@ -342,6 +409,7 @@ void MacroRecordDlg::selectDelayMode(int senderId)
             delayEdit_->enableWindow(false);
         }
     }
+    showInputProblem(settingProblem());
 }
 
 bool MacroRecordDlg::onComboChanged(EventArgs* event)
@@ -376,13 +444,52 @@ bool MacroRecordDlg::onEditChanged(EventArgs* event)
     if (!isEditChange(event)) {
         return false;
     }
+    // A value out of range is not taken: the profile keeps the last good
+    // one, the dialog says what is wrong and OK refuses until it is mended.
     const std::wstring text = event->sender ? event->sender->windowText() : std::wstring();
     if (event->sender == repeatEdit_) {
-        profile_.param.repeat = textToLong(text, kDecimal);
+        if (const auto repeat = numberInRange(text, kMacroRepeatMin, kMacroRepeatMax)) {
+            profile_.param.repeat = *repeat;
+        }
     } else if (event->sender == delayEdit_ && profile_.param.dlmode == kDelayFixed) {
-        profile_.param.delay = textToLong(text, kDecimal);
+        if (const auto delay = numberInRange(text, 0, kMacroDelayLimit)) {
+            profile_.param.delay = *delay;
+        }
     }
+    showInputProblem(settingProblem());
     return false;
+}
+
+QString MacroRecordDlg::settingProblem() const
+{
+    if (repeatEdit_ && !numberInRange(repeatEdit_->windowText(), kMacroRepeatMin, kMacroRepeatMax)) {
+        return translated(QStringLiteral("Repeat times must be a number from %1 to %2."))
+            .arg(kMacroRepeatMin)
+            .arg(kMacroRepeatMax);
+    }
+    if (delayEdit_ && profile_.param.dlmode == kDelayFixed &&
+        !numberInRange(delayEdit_->windowText(), 0, kMacroDelayLimit)) {
+        return translated(QStringLiteral("The fixed delay must be a number of milliseconds from 0 to %1."))
+            .arg(kMacroDelayLimit);
+    }
+    return {};
+}
+
+void MacroRecordDlg::showInputProblem(const QString& text)
+{
+    if (inputProblem_) {
+        inputProblem_->setWindowText(text.toStdWString());
+    }
+}
+
+bool MacroRecordDlg::confirm(const QString& text, const QString& caption)
+{
+    if (confirmation_) {
+        return confirmation_(text.toStdWString(), caption.toStdWString());
+    }
+    // Nothing is lost by Enter alone: Cancel is the default.
+    return SMessageBox(this, text.toStdWString(), caption.toStdWString(),
+                       MB_OKCANCEL | MB_ICONWARNING | MB_DEFBUTTON2) == IDOK;
 }
 
 bool MacroRecordDlg::onPageChanged(EventArgs* event)
@@ -391,16 +498,42 @@ bool MacroRecordDlg::onPageChanged(EventArgs* event)
     if (!change) {
         return false;
     }
-    profile_.param.page = change->newSel;
-    switchHookForPage();
+    enterPage(change->newSel);
     return false;
+}
+
+void MacroRecordDlg::enterPage(int page)
+{
+    profile_.param.page = page;
+    // The single-key page captures as soon as it shows; its switch turns
+    // the capture off and on again.
+    capturedKey_ = 0;
+    if (singleRecordCheck_) {
+        singleRecordCheck_->setCheck(page == kPageSingleKey);
+    }
+    switchHookForPage();
+}
+
+bool MacroRecordDlg::isCapturingSingleKey() const
+{
+    return profile_.param.page == kPageSingleKey && (!singleRecordCheck_ || singleRecordCheck_->isChecked());
+}
+
+void MacroRecordDlg::endSingleKeyCapture()
+{
+    if (capturedKey_ == 0 || !singleRecordCheck_) {
+        return;
+    }
+    capturedKey_ = 0;
+    singleRecordCheck_->setCheck(false);
+    switchHookForPage();
 }
 
 void MacroRecordDlg::switchHookForPage()
 {
     const int page = profile_.param.page;
     const bool recordChecked = recordCheck_ && recordCheck_->isChecked();
-    if (page == kPageSingleKey || (page == kPageMacro && recordChecked)) {
+    if (isCapturingSingleKey() || (page == kPageMacro && recordChecked)) {
         switchKeyboardHookOn();
     } else {
         switchKeyboardHookOff();
@@ -416,7 +549,7 @@ bool MacroRecordDlg::isRecording() const
 
 void MacroRecordDlg::updateRecordingLine()
 {
-    const bool capturing = isRecording() || profile_.param.page == kPageSingleKey;
+    const bool capturing = isRecording() || isCapturingSingleKey();
     if (recordingMark_) {
         recordingMark_->setWindowVisible(capturing && keyboardHookReach() != KeyboardHookReach::Off);
     }
@@ -482,7 +615,18 @@ void MacroRecordDlg::deleteGroup()
         return;
     }
     const int selected = groupList_->getSel();
-    if (selected >= 0) {
+    if (selected >= 0 && selected < static_cast<int>(profile_.macros.size())) {
+        const MacroGroup& group = profile_.macros[static_cast<std::size_t>(selected)];
+        const QString name = QString::fromStdWString(group.name);
+        const QString text =
+            group.items.empty()
+                ? translated(QStringLiteral("Delete the group \"%1\"? This cannot be undone.")).arg(name)
+                : translated(QStringLiteral("Delete the group \"%1\" and its %2 steps? This cannot be undone."))
+                      .arg(name)
+                      .arg(static_cast<qulonglong>(group.items.size()));
+        if (!confirm(text, translated(QStringLiteral("Delete group")))) {
+            return;
+        }
         groupAdapter_.deleteGroup(selected);
     }
     profile_.macroSel = groupList_->getSel();
@@ -512,10 +656,28 @@ void MacroRecordDlg::moveStep(bool up)
     takeGroupSelection();
 }
 
+bool MacroRecordDlg::renameSelectedGroup()
+{
+    SListRow* row = groupList_ ? groupList_->rowAt(groupList_->getSel()) : nullptr;
+    auto* name = row ? row->findChildByName<SRenameEdit>(MacroGroupAdapter::kGroupNameWidget) : nullptr;
+    if (!name) {
+        return false;
+    }
+    name->beginRename();
+    return name->isRenaming();
+}
+
 void MacroRecordDlg::keyPressEvent(QKeyEvent* event)
 {
-    // Delete in the steps list deletes the selected step, as its button does.
     const QWidget* focused = QApplication::focusWidget();
+    // F2 in the group list renames the selected group.
+    if (event->key() == Qt::Key_F2 && groupList_ != nullptr && focused != nullptr &&
+        (focused == groupList_ || groupList_->isAncestorOf(focused))) {
+        event->accept();
+        renameSelectedGroup();
+        return;
+    }
+    // Delete in the steps list deletes the selected step, as its button does.
     if (event->key() == Qt::Key_Delete && keyList_ != nullptr && focused != nullptr &&
         (focused == keyList_ || keyList_->isAncestorOf(focused))) {
         event->accept();
@@ -538,27 +700,74 @@ void MacroRecordDlg::deleteStep()
 
 void MacroRecordDlg::clearSteps()
 {
+    const int count = keyAdapter_.getCount();
+    if (count > 0) {
+        const MacroGroup& group = profile_.macros[static_cast<std::size_t>(keyAdapter_.position())];
+        const QString text = translated(QStringLiteral("Delete all %1 steps of \"%2\"? This cannot be undone."))
+                                 .arg(count)
+                                 .arg(QString::fromStdWString(group.name));
+        if (!confirm(text, translated(QStringLiteral("Clear steps")))) {
+            return;
+        }
+    }
     keyAdapter_.deleteAllSteps();
     takeGroupSelection();
 }
 
-std::filesystem::path MacroRecordDlg::chooseFile(bool save)
+std::filesystem::path MacroRecordDlg::suggestedExportPath() const
+{
+    const int selected = groupList_ ? groupList_->getSel() : -1;
+    QString name = selected >= 0 && selected < static_cast<int>(profile_.macros.size())
+                       ? QString::fromStdWString(profile_.macros[static_cast<std::size_t>(selected)].name).trimmed()
+                       : QString();
+    // A name is one file name: no folders, nothing hidden.
+    name.replace(QLatin1Char('/'), QLatin1Char('_'));
+    name.remove(QChar(0));
+    while (name.startsWith(QLatin1Char('.'))) {
+        name.remove(0, 1);
+    }
+    if (name.isEmpty()) {
+        name = translated(QStringLiteral("macros"));
+    }
+    // The documents folder may be named but not made yet: the home folder then.
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty() || !QDir(folder).exists()) {
+        folder = QDir::homePath();
+    }
+    return withXmlSuffix(std::filesystem::path(QFile::encodeName(folder).toStdString()) /
+                         QFile::encodeName(name).toStdString());
+}
+
+std::filesystem::path MacroRecordDlg::chooseFile(bool save, const std::filesystem::path& suggested)
 {
     if (fileChooser_) {
-        return fileChooser_(save);
+        return fileChooser_(save, suggested);
     }
-    const QString filter = translated(QStringLiteral("Macro files (*.xml)"));
-    const QString file = save ? QFileDialog::getSaveFileName(this, QString(), QString(), filter)
-                              : QFileDialog::getOpenFileName(this, QString(), QString(), filter);
-    return std::filesystem::path(QFile::encodeName(file).toStdString());
+    QFileDialog chooser(this, translated(save ? QStringLiteral("Export groups") : QStringLiteral("Import groups")),
+                        QString(), translated(QStringLiteral("Macro files (*.xml)")));
+    chooser.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    chooser.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    // The chooser adds the ending before it asks about replacing a file.
+    chooser.setDefaultSuffix(QStringLiteral("xml"));
+    const QString start = QFile::decodeName(suggested.string().c_str());
+    if (save) {
+        chooser.selectFile(start);
+    } else {
+        chooser.setDirectory(QFileInfo(start).absolutePath());
+    }
+    if (chooser.exec() != QDialog::Accepted || chooser.selectedFiles().isEmpty()) {
+        return {};
+    }
+    return std::filesystem::path(QFile::encodeName(chooser.selectedFiles().front()).toStdString());
 }
 
 void MacroRecordDlg::exportGroups()
 {
-    const std::filesystem::path path = chooseFile(true);
-    if (path.empty()) {
+    const std::filesystem::path chosen = chooseFile(true, suggestedExportPath());
+    if (chosen.empty()) {
         return;
     }
+    const std::filesystem::path path = withXmlSuffix(chosen);
     // The selected group, or the whole library when none is selected.
     std::vector<MacroGroup> groups;
     const int selected = groupList_ ? groupList_->getSel() : -1;
@@ -579,7 +788,7 @@ void MacroRecordDlg::exportGroups()
 
 void MacroRecordDlg::importGroups()
 {
-    const std::filesystem::path path = chooseFile(false);
+    const std::filesystem::path path = chooseFile(false, suggestedExportPath());
     if (path.empty()) {
         return;
     }
@@ -622,9 +831,19 @@ bool MacroRecordDlg::onKey(unsigned message, const KeyHookEvent& event)
     const int code = keyCodeOfEvent(event.vkCode, event.flags);
     const int page = profile_.param.page;
     if (page == kPageSingleKey) {
-        if (!isKeyDownMessage(message)) {
+        if (!isCapturingSingleKey()) {
             return false;
         }
+        if (!isKeyDownMessage(message)) {
+            // The release of the key taken ends the capture, so that the
+            // keys typed next (Enter for OK) do what they always do. The hook
+            // is switched off after this call, not from inside it.
+            if (code == capturedKey_) {
+                QTimer::singleShot(0, this, [this] { endSingleKeyCapture(); });
+            }
+            return false;
+        }
+        capturedKey_ = code;
         profile_.param.skcode = code;
         if (singleKeyText_) {
             const wchar_t* name = lookupKeyName(code);
@@ -661,12 +880,14 @@ void MacroRecordDlg::recordStep(int code, int32_t state)
         case kDelayRecorded:
             // Before the first event of this dialog the pause after the old
             // last step is unknown: it keeps its delay.
+            // A longer pause than the mouse keeps is kept as the longest it keeps.
             if (lastEventTime_ >= 0) {
-                last->delay = static_cast<int32_t>(now - static_cast<uint32_t>(lastEventTime_));
+                const uint32_t pause = now - static_cast<uint32_t>(lastEventTime_);
+                last->delay = static_cast<int32_t>(std::min<uint32_t>(pause, kMacroDelayLimit));
             }
             break;
         case kDelayFixed:
-            last->delay = profile_.param.delay;
+            last->delay = std::clamp<int32_t>(profile_.param.delay, 0, kMacroDelayLimit);
             break;
         default:
             last->delay = 0;

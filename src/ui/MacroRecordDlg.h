@@ -46,8 +46,11 @@ public:
 
     // A 32-bit millisecond clock.
     using Clock = std::function<uint32_t()>;
-    // Asks for a file to export to (save) or import from; empty: cancelled.
-    using FileChooser = std::function<std::filesystem::path(bool save)>;
+    // Asks for a file to export to (save; `suggested` is the file proposed)
+    // or import from; empty: cancelled.
+    using FileChooser = std::function<std::filesystem::path(bool save, const std::filesystem::path& suggested)>;
+    // Asks before something is lost (`text` says what); true: go ahead.
+    using Confirmation = std::function<bool(const std::wstring& text, const std::wstring& caption)>;
 
     // `keyNames`: the names of the buttons being assigned, by button code
     // (not owned; both outlive the dialog).
@@ -62,12 +65,22 @@ public:
 
     void setClock(Clock clock) { clock_ = std::move(clock); }
     void setFileChooser(FileChooser chooser) { fileChooser_ = std::move(chooser); }
+    void setConfirmation(Confirmation confirmation) { confirmation_ = std::move(confirmation); }
 
     void onMacroGroupClicked(int index, const std::wstring& name) override;
 
     // Whether keys are being recorded now: the switch is on, a group is
     // selected and the macro page shows.
     bool isRecording() const;
+    // Whether the single-key page takes the next key: it shows and its
+    // "Capture" switch is on.
+    bool isCapturingSingleKey() const;
+    // Opens the selected group's name for typing; false when none is selected.
+    bool renameSelectedGroup();
+    // What an export proposes: "<group name>.xml" (the whole library:
+    // "macros.xml") in the user's documents folder, or in the home folder
+    // while the documents folder does not exist.
+    std::filesystem::path suggestedExportPath() const;
 
     MacroGroupAdapter& groupAdapter() { return groupAdapter_; }
     KeyAndDelayAdapter& keyAdapter() { return keyAdapter_; }
@@ -84,8 +97,14 @@ private:
     void showSingleKey();
     void fillComboBoxes();
     void selectDelayMode(int senderId);
+    void enterPage(int page);
     void switchHookForPage();
     void updateRecordingLine();
+    void endSingleKeyCapture();
+    // The first typed setting that is out of range, or empty.
+    QString settingProblem() const;
+    void showInputProblem(const QString& text);
+    bool confirm(const QString& text, const QString& caption);
 
     void addGroup();
     void deleteGroup();
@@ -93,7 +112,7 @@ private:
     void deleteStep();
     void clearSteps();
     void takeGroupSelection();
-    std::filesystem::path chooseFile(bool save);
+    std::filesystem::path chooseFile(bool save, const std::filesystem::path& suggested);
     void exportGroups();
     void importGroups();
 
@@ -114,9 +133,12 @@ private:
     CombKeyListShape combKeys_;
     Clock clock_;
     FileChooser fileChooser_;
+    Confirmation confirmation_;
     // Clock reading at the previous recorded key event; -1 before the first.
     int64_t lastEventTime_ = -1;
     bool handlerRegistered_ = false;
+    // The single key taken by the capture, until its release ends the capture; 0 before.
+    int capturedKey_ = 0;
 
     SListView* groupList_ = nullptr;
     SMcListView* keyList_ = nullptr;
@@ -131,4 +153,5 @@ private:
     SComboBox* functionKeys_ = nullptr;
     SWindow* recordingLine_ = nullptr;
     SWindow* recordingMark_ = nullptr;
+    SWindow* inputProblem_ = nullptr;
 };

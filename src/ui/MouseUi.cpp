@@ -468,6 +468,7 @@ int MouseUi::onCoordButton(int code, const CoordButtonItem& item, int phase, uns
     const std::map<int, std::wstring> buttonNames{{code, item.name}};
     ProfileStore& store = mouseProfileStore();
     ProfileGroup* profile = &workingProfile(store);
+    pointEditorAtAssignment(*profile, findButtonRecord(*profile, code), funcKeys_, combKeys_);
     const int result = editor_(*profile, buttonNames, window_);
     std::optional<AssignmentRecord> assignment;
     if (result == IDOK) {

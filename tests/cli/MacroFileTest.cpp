@@ -91,6 +91,8 @@ INSTANTIATE_TEST_SUITE_P(
                                   "item 2: state must be"},
                       RefusedCase{"NegativeDelay", "<macro><item code=\"65\" delay=\"-1\"/></macro>", "delay"},
                       RefusedCase{"RepeatTooLarge", "<macro repeat=\"256\"><item code=\"65\"/></macro>", "repeat"},
+                      RefusedCase{"RepeatZeroRunsNever", "<macro repeat=\"0\"><item code=\"65\"/></macro>",
+                                  "repeat must be 1 to 255"},
                       RefusedCase{"CodeWithoutKeyUsage", "<macro><item code=\"7\"/></macro>", "item 1: needs a key code"},
                       RefusedCase{"DelayLongerThanTheMouseKeeps", "<macro><item code=\"65\" delay=\"31000\"/></macro>",
                                   "delay must be 0 to 30999"},

@@ -1,15 +1,20 @@
 // The macro editor recording keys typed into another program, through the
 // real keyboard hook on a real X server.
+#include <QApplication>
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QPixmap>
 #include <QScreen>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <thread>
@@ -21,10 +26,13 @@
 #include "toolkit/FileResourceProvider.h"
 #include "toolkit/SApplication.h"
 #include "toolkit/SCheckBox.h"
+#include "toolkit/SListView.h"
 #include "toolkit/STabCtrl.h"
 #include "toolkit/StandardWidgets.h"
+#include "ui/MacroFile.h"
 #include "ui/MacroRecordDlg.h"
 #include "ui/widgets/CustomWidgets.h"
+#include "ui/widgets/SRenameEdit.h"
 
 namespace {
 
@@ -64,7 +72,7 @@ protected:
         return w;
     }
     void toggleRecording() { QTest::mouseClick(widget(L"chk_macro_record"), Qt::LeftButton, {}, QPoint(3, 3)); }
-    const std::vector<MacroItem>& steps() const { return profile.macros.at(0).items; }
+    const std::vector<MacroItem>& steps() const { return profile.macros.at(recordedGroup).items; }
     // Types one stroke and waits until the editor holds `count` steps.
     void strokeAndWait(uint8_t keycode, bool press, std::size_t count)
     {
@@ -77,6 +85,7 @@ protected:
     std::map<int, std::wstring> keyNames;
     std::unique_ptr<MacroRecordDlg> dialog;
     XClient other;
+    std::size_t recordedGroup = 0;  // the group steps() reads
 };
 
 // Where the pictures of the desktop go: $MOUSECFG_SCREENSHOT_DIR, or the
@@ -158,6 +167,89 @@ TEST_F(EditorOnTheDesktop, SingleKeyPageCapturesAKeyTypedElsewhere)
     ASSERT_TRUE(pumpUntil(other, [&] { return other.received().size() >= 2; }));
     const std::vector<ReceivedKey> onlyC = {{true, xkey::C, 0}, {false, xkey::C, 0}};
     EXPECT_EQ(other.received(), onlyC) << describe(other.received());
+}
+
+TEST_F(EditorOnTheDesktop, AClickOnTheSecondGroupsNameSelectsItAndTheRecordingGoesThere)
+{
+    profile.macros = {{L"Group 0", {{0x43, 0, 0, L"C"}}}, {L"Group 1", {}}};
+    profile.macroSel = 0;
+    open();
+    auto* groups = static_cast<SListView*>(widget(L"macro_group"));
+    SListRow* row = groups->rowAt(1);
+    ASSERT_NE(row, nullptr);
+    auto* name = row->findChildByName<SRenameEdit>(L"group_name");
+    ASSERT_NE(name, nullptr);
+    // The pointer clicks in the middle of the name, where its text is.
+    const QPoint centre = name->mapToGlobal(name->rect().center());
+    other.click(centre.x(), centre.y());
+    ASSERT_TRUE(pumpUntil(other, [&] { return profile.macroSel == 1; })) << "macroSel " << profile.macroSel;
+    EXPECT_EQ(groups->getSel(), 1);
+    EXPECT_FALSE(name->isRenaming()) << "a click must not open the name for typing";
+
+    ASSERT_TRUE(other.takeFocus());
+    toggleRecording();
+    ASSERT_TRUE(dialog->isRecording());
+    recordedGroup = 1;
+    strokeAndWait(xkey::A, true, 1);
+    strokeAndWait(xkey::A, false, 2);
+    EXPECT_EQ(steps()[0].code, 0x41);
+    EXPECT_EQ(profile.macros[0].items.size(), 1u) << "the first group is left as it was";
+    toggleRecording();
+}
+
+TEST_F(EditorOnTheDesktop, ExportThroughTheFileChooserProposesTheGroupAndAddsXml)
+{
+    // The documents folder as the desktop names it.
+    const std::filesystem::path config = qgetenv("XDG_CONFIG_HOME").toStdString();
+    ASSERT_FALSE(config.empty());
+    const std::filesystem::path documents = config.parent_path() / "Documents";
+    std::filesystem::create_directories(documents);
+    std::ofstream(config / "user-dirs.dirs") << "XDG_DOCUMENTS_DIR=\"" << documents.string() << "\"\n";
+    profile.macros = {{L"Fire", {{0x41, 0, 30, L"A"}, {0x41, 1, 0, L"A"}}}};
+    profile.macroSel = 0;
+    open();
+
+    // The chooser runs its own loop: this timer types into it when it has
+    // the keyboard, as the user would: select all, "cab", Return.
+    QString proposed;
+    bool gaveUp = false;
+    QElapsedTimer elapsed;
+    elapsed.start();
+    QTimer typist;
+    QObject::connect(&typist, &QTimer::timeout, [&] {
+        auto* chooser = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (chooser == nullptr) {
+            return;
+        }
+        if (elapsed.elapsed() > 10000) {
+            gaveUp = true;
+            chooser->reject();
+            return;
+        }
+        if (!proposed.isEmpty() || QApplication::activeWindow() != chooser) {
+            return;
+        }
+        proposed = chooser->selectedFiles().value(0);
+        other.inject(xkey::ControlRight, true);
+        other.stroke(xkey::A);
+        other.inject(xkey::ControlRight, false);
+        other.stroke(xkey::C);
+        other.stroke(xkey::A);
+        other.stroke(xkey::B);
+        other.stroke(xkey::Return);
+    });
+    typist.start(20);
+    QTest::mouseClick(widget(L"groupExport"), Qt::LeftButton, {}, QPoint(3, 3));
+    typist.stop();
+    std::filesystem::remove(config / "user-dirs.dirs");
+
+    ASSERT_FALSE(gaveUp) << "the file chooser never had the keyboard";
+    EXPECT_EQ(proposed.toStdString(), (documents / "Fire.xml").string());
+    EXPECT_FALSE(std::filesystem::exists(documents / "cab"));
+    ASSERT_TRUE(std::filesystem::exists(documents / "cab.xml"));
+    std::vector<MacroGroup> read;
+    ASSERT_EQ(readMacroFile(documents / "cab.xml", read), MacroFileResult::Ok);
+    EXPECT_EQ(read, profile.macros);
 }
 
 }  // namespace

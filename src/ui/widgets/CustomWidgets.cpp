@@ -4,6 +4,7 @@
 #include "ui/widgets/SAnimImg.h"
 #include "ui/widgets/SCheckBoxEx.h"
 #include "ui/widgets/SEditEx.h"
+#include "ui/widgets/SRenameEdit.h"
 #include "ui/widgets/SRadioBoxEx.h"
 #include "ui/widgets/SSImage.h"
 #include "ui/widgets/STabCtrl2.h"
@@ -18,6 +19,7 @@ void registerCustomWidgets(SApplication& app)
     app.registerWindowClass<STabCtrl2>();
     app.registerWindowClass<SAnimImg>();
     app.registerWindowClass<SEditEx>();
+    app.registerWindowClass<SRenameEdit>();
     app.registerWindowClass<SSImage>();
     app.registerWindowClass<SRadioBoxEx>();
     app.registerWindowClass<SCheckBoxEx>();

@@ -2,6 +2,10 @@
 
 #include <QCoreApplication>
 #include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QLineEdit>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 
@@ -23,8 +27,10 @@
 #include "toolkit/STabCtrl.h"
 #include "toolkit/StandardWidgets.h"
 #include "ui/MacroFile.h"
+#include "ui/EditorChoice.h"
 #include "ui/MacroRecordDlg.h"
 #include "ui/widgets/CustomWidgets.h"
+#include "ui/widgets/SRenameEdit.h"
 
 namespace {
 
@@ -56,6 +62,10 @@ protected:
     {
         dialog = std::make_unique<MacroRecordDlg>(profile, keyNames);
         dialog->setClock([this] { return now; });
+        dialog->setConfirmation([this](const std::wstring& text, const std::wstring&) {
+            questions.push_back(text);
+            return answer;
+        });
         ASSERT_TRUE(dialog->createWindow()) << dialog->layoutErrorText().toStdString();
         dialog->sendMessage(WM_INITDIALOG);
         dialog->resize(900, 640);
@@ -86,6 +96,13 @@ protected:
         ASSERT_TRUE(dialog->isRecording());
     }
     const std::vector<MacroItem>& steps(int group = 0) const { return profile.macros.at(group).items; }
+    SRenameEdit* groupName(int position) const
+    {
+        SListRow* row = groupList()->rowAt(position);
+        return row ? row->findChildByName<SRenameEdit>(L"group_name") : nullptr;
+    }
+    // The text editor inside an edit: where the pointer and the keys land.
+    static QLineEdit* lineEditOf(SWindow* edit) { return edit ? edit->findChild<QLineEdit*>() : nullptr; }
 
     std::unique_ptr<SApplication> app;
     FakeBackends fakes;
@@ -93,6 +110,8 @@ protected:
     std::map<int, std::wstring> keyNames;
     std::unique_ptr<MacroRecordDlg> dialog;
     uint32_t now = 5000;
+    std::vector<std::wstring> questions;  // asked before something was lost
+    bool answer = true;
 };
 
 TEST_F(EditorDialog, ShowsTheButtonNamesInCodeOrder)
@@ -516,8 +535,6 @@ TEST_F(EditorDialog, DelayModesAndEditsSetTheProfile)
     EXPECT_EQ(profile.param.delay, 60);
     EXPECT_TRUE(delayEdit->isDisabled());
 
-    widget(L"edit_macro_repeat_times")->setWindowText(L"x");
-    EXPECT_EQ(profile.param.repeat, 0);
     widget(L"edit_macro_repeat_times")->setWindowText(L"7");
     EXPECT_EQ(profile.param.repeat, 7);
 }
@@ -565,6 +582,7 @@ class KeyResults : public EditorDialog, public testing::WithParamInterface<KeyRe
 TEST_P(KeyResults, EndTheModalRun)
 {
     profile.macros = {{L"A", {}}};
+    profile.macroSel = 0;
     dialog = std::make_unique<MacroRecordDlg>(profile, keyNames);
     QTimer::singleShot(0, [this] {
         QWidget* focused = QApplication::focusWidget();
@@ -629,17 +647,33 @@ protected:
         dir = std::filesystem::temp_directory_path() /
               ("editor_import_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
         std::filesystem::create_directories(dir);
+        // The user's folders as the desktop names them, documents included.
+        savedConfigHome = qgetenv("XDG_CONFIG_HOME");
+        std::filesystem::create_directories(dir / "config");
+        qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString((dir / "config").string()));
+        std::ofstream(dir / "config" / "user-dirs.dirs") << "XDG_DOCUMENTS_DIR=\"" << documents().string() << "\"\n";
     }
     void TearDown() override
     {
+        if (savedConfigHome.isNull()) {
+            qunsetenv("XDG_CONFIG_HOME");
+        } else {
+            qputenv("XDG_CONFIG_HOME", savedConfigHome);
+        }
         std::filesystem::remove_all(dir);
         EditorDialog::TearDown();
     }
+    std::filesystem::path documents() const { return dir / "Documents"; }
     void choose(const std::filesystem::path& file)
     {
-        dialog->setFileChooser([file](bool) { return file; });
+        dialog->setFileChooser([this, file](bool, const std::filesystem::path& proposed) {
+            suggested = proposed;
+            return file;
+        });
     }
     std::filesystem::path dir;
+    std::filesystem::path suggested;
+    QByteArray savedConfigHome;
 };
 
 TEST_F(ImportExport, ExportedGroupsComeBackWithSuffixedNames)
@@ -691,5 +725,470 @@ TEST_F(ImportExport, ABadFileChangesNothingAndIsTold)
     EXPECT_TRUE(told);
     EXPECT_EQ(profile.macros, (std::vector<MacroGroup>{{L"Fire", {}}}));
 }
+
+// ---- Choosing and renaming groups ----
+
+TEST_F(EditorDialog, AClickOnAGroupsNameSelectsItAndRecordsIntoIt)
+{
+    profile.macros = {{L"First", {{0x41, 0, 0, L"A"}}}, {L"Second", {}}};
+    profile.macroSel = 0;
+    open();
+    QLineEdit* name = lineEditOf(groupName(1));
+    ASSERT_NE(name, nullptr);
+    QTest::mouseClick(name, Qt::LeftButton, {}, name->rect().center());
+    EXPECT_EQ(groupList()->getSel(), 1);
+    EXPECT_EQ(profile.macroSel, 1);
+    EXPECT_EQ(keyList()->getAdapter()->getCount(), 0) << "the second group's steps are on screen";
+    EXPECT_FALSE(groupName(1)->isRenaming());
+    EXPECT_FALSE(name->hasFocus()) << "a click must not open the name for typing";
+
+    startRecording();
+    press(VK_B);
+    EXPECT_EQ(steps(1).size(), 1u);
+    EXPECT_EQ(steps(0).size(), 1u);
+}
+
+struct RenameCase {
+    const char* label;
+    bool byF2;             // else a double-click on the name
+    Qt::Key endKey;        // Qt::Key_unknown: the focus moves elsewhere
+    std::wstring expected;
+};
+
+const RenameCase kRenames[] = {
+    {"DoubleClickThenEnterKeeps", false, Qt::Key_Return, L"Jump"},
+    {"F2ThenEnterKeeps", true, Qt::Key_Enter, L"Jump"},
+    {"F2ThenEscPutsBack", true, Qt::Key_Escape, L"Second"},
+    {"DoubleClickThenLeavingKeeps", false, Qt::Key_unknown, L"Jump"},
+};
+
+class Renaming : public EditorDialog, public testing::WithParamInterface<RenameCase> {};
+
+TEST_P(Renaming, EndsAsTheUserSaysAndLeavesTheDialogOpen)
+{
+    profile.macros = {{L"First", {}}, {L"Second", {}}};
+    profile.macroSel = 0;
+    open();
+    dialog->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+    QLineEdit* name = lineEditOf(groupName(1));
+    ASSERT_NE(name, nullptr);
+    if (GetParam().byF2) {
+        QTest::mouseClick(name, Qt::LeftButton, {}, name->rect().center());
+        ASSERT_EQ(profile.macroSel, 1);
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+    } else {
+        QTest::mouseDClick(name, Qt::LeftButton, {}, name->rect().center());
+    }
+    ASSERT_TRUE(groupName(1)->isRenaming());
+    ASSERT_EQ(QApplication::focusWidget(), name);
+    QTest::keyClicks(name, QStringLiteral("Jump"));  // the old name is selected: typing replaces it
+    if (GetParam().endKey == Qt::Key_unknown) {
+        widget(L"edit_macro_repeat_times")->setFocus();
+    } else {
+        QTest::keyClick(name, GetParam().endKey);
+    }
+    EXPECT_EQ(profile.macros[1].name, GetParam().expected);
+    EXPECT_EQ(profile.macros[0].name, L"First");
+    EXPECT_FALSE(groupName(1)->isRenaming());
+    EXPECT_TRUE(dialog->isVisible()) << "Enter and Esc end the renaming, not the dialog";
+    EXPECT_TRUE(questions.empty());
+    if (GetParam().endKey != Qt::Key_unknown) {
+        // The keyboard is back in the list: Up selects the first group.
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+        EXPECT_EQ(profile.macroSel, 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Renaming, testing::ValuesIn(kRenames),
+                         [](const testing::TestParamInfo<RenameCase>& info) { return std::string(info.param.label); });
+
+TEST_F(EditorDialog, ScrollingWhileRenamingKeepsEachNameOnItsGroup)
+{
+    for (int i = 0; i < 40; ++i) {
+        profile.macros.push_back({L"Group " + std::to_wstring(i), {}});
+    }
+    open();
+    QLineEdit* name = lineEditOf(groupName(0));
+    ASSERT_NE(name, nullptr);
+    QTest::mouseDClick(name, Qt::LeftButton, {}, name->rect().center());
+    ASSERT_TRUE(groupName(0)->isRenaming());
+    QTest::keyClicks(name, QStringLiteral("Jump"));
+    // The row of the first group is taken for groups further down.
+    auto* bar = groupList()->findChild<QScrollBar*>();
+    ASSERT_NE(bar, nullptr);
+    bar->setValue(bar->maximum());
+    QCoreApplication::processEvents();
+    ASSERT_EQ(groupList()->rowAt(0), nullptr) << "the first row must be off screen for this test";
+    // The keyboard is still where the renaming was: Esc now puts no old
+    // name on the group the row shows.
+    QTest::keyClick(name, Qt::Key_Escape);
+    EXPECT_EQ(profile.macros[0].name, L"Jump");
+    for (int i = 1; i < 40; ++i) {
+        EXPECT_EQ(profile.macros[static_cast<std::size_t>(i)].name, L"Group " + std::to_wstring(i));
+    }
+}
+
+// ---- Asking before something is lost ----
+
+struct LossCase {
+    const char* label;
+    const wchar_t* button;
+    bool answer;
+    std::size_t groupsAfter;
+    std::size_t stepsOfFireAfter;
+};
+
+const LossCase kLosses[] = {
+    {"DeleteGroupYes", L"groupDel", true, 1, 0},
+    {"DeleteGroupNo", L"groupDel", false, 2, 2},
+    {"ClearStepsYes", L"item_clear", true, 2, 0},
+    {"ClearStepsNo", L"item_clear", false, 2, 2},
+};
+
+class AskingFirst : public EditorDialog, public testing::WithParamInterface<LossCase> {};
+
+TEST_P(AskingFirst, NamesTheGroupAndDoesOnlyWhatTheAnswerSays)
+{
+    profile.macros = {{L"Fire", {{0x41, 0, 0, L"A"}, {0x41, 1, 0, L"A"}}}, {L"Jump", {{0x20, 0, 0, L"Space"}}}};
+    profile.macroSel = 0;
+    answer = GetParam().answer;
+    open();
+    click(GetParam().button);
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_NE(questions[0].find(L"\"Fire\""), std::wstring::npos) << QString::fromStdWString(questions[0]).toStdString();
+    ASSERT_EQ(profile.macros.size(), GetParam().groupsAfter);
+    const auto fire = std::find_if(profile.macros.begin(), profile.macros.end(),
+                                   [](const MacroGroup& g) { return g.name == L"Fire"; });
+    EXPECT_EQ(fire == profile.macros.end() ? 0u : fire->items.size(), GetParam().stepsOfFireAfter);
+    EXPECT_EQ(profile.macros.back().items.size(), 1u) << "the other group keeps its steps";
+    EXPECT_EQ(keyList()->getAdapter()->getCount(), static_cast<int>(steps(profile.macroSel).size()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, AskingFirst, testing::ValuesIn(kLosses),
+                         [](const testing::TestParamInfo<LossCase>& info) { return std::string(info.param.label); });
+
+TEST_F(EditorDialog, ClearingNoStepsAsksNothing)
+{
+    profile.macros = {{L"Empty", {}}};
+    profile.macroSel = 0;
+    open();
+    click(L"item_clear");
+    EXPECT_TRUE(questions.empty());
+}
+
+// ---- Values the mouse cannot take ----
+
+// Closes every message box that opens while `run` runs and returns their texts.
+std::vector<std::wstring> messagesWhile(const MacroRecordDlg* dialog, const std::function<void()>& run)
+{
+    std::vector<std::wstring> texts;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* host = dynamic_cast<SHostWnd*>(w);
+            if (host && host != dialog && host->isVisible()) {
+                const SWindow* text = host->findChildByName(L"msgtext");
+                texts.push_back(text ? text->windowText() : std::wstring());
+                host->sendMessage(WM_CLOSE);
+            }
+        }
+    });
+    closer.start(20);
+    run();
+    return texts;
+}
+
+struct SettingCase {
+    const char* label;
+    const wchar_t* edit;
+    const wchar_t* text;
+    bool taken;
+    const wchar_t* named;  // a word of the problem shown when refused
+};
+
+const SettingCase kSettings[] = {
+    {"RepeatOne", L"edit_macro_repeat_times", L"1", true, L""},
+    {"Repeat255", L"edit_macro_repeat_times", L"255", true, L""},
+    {"RepeatZeroRunsNever", L"edit_macro_repeat_times", L"0", false, L"Repeat times"},
+    {"Repeat256DoesNotFitTheMouse", L"edit_macro_repeat_times", L"256", false, L"Repeat times"},
+    {"RepeatEmpty", L"edit_macro_repeat_times", L"", false, L"Repeat times"},
+    {"FixedDelayAtTheLimit", L"edit_macro_delay_time", L"30999", true, L""},
+    {"FixedDelayBeyondTheLimit", L"edit_macro_delay_time", L"31000", false, L"fixed delay"},
+};
+
+class TypedSettings : public EditorDialog, public testing::WithParamInterface<SettingCase> {};
+
+TEST_P(TypedSettings, AreTakenInRangeAndRefusedWithTheirNameOtherwise)
+{
+    profile.macros = {{L"Fire", {{0x41, 0, 0, L"A"}}}};
+    profile.macroSel = 0;
+    profile.param.repeat = 3;
+    profile.param.delay = 40;
+    profile.param.dlmode = MacroRecordDlg::kDelayFixed;
+    const ProfileParam before = profile.param;
+    dialog = std::make_unique<MacroRecordDlg>(profile, keyNames);
+    std::vector<std::wstring> messages;
+    int result = -1;
+    QTimer::singleShot(0, [&] {
+        widget(GetParam().edit)->setWindowText(GetParam().text);
+        const std::wstring problem = widget(L"text_input_problem")->windowText();
+        if (GetParam().taken) {
+            EXPECT_EQ(problem, L"");
+        } else {
+            EXPECT_NE(problem.find(GetParam().named), std::wstring::npos) << QString::fromStdWString(problem).toStdString();
+        }
+        messages = messagesWhile(dialog.get(), [&] { click(L"btnOK"); });
+        if (!messages.empty()) {
+            click(L"btnCancel");  // OK was refused: the dialog still runs
+        }
+    });
+    result = dialog->doModal();
+    if (GetParam().taken) {
+        EXPECT_EQ(result, 1);
+        EXPECT_TRUE(messages.empty());
+        const int32_t value = std::stoi(GetParam().text);
+        EXPECT_EQ(std::wstring(GetParam().edit) == L"edit_macro_repeat_times" ? profile.param.repeat : profile.param.delay,
+                  value);
+    } else {
+        EXPECT_EQ(result, 2) << "OK must not end the dialog with a value the mouse cannot take";
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_NE(messages[0].find(GetParam().named), std::wstring::npos);
+        EXPECT_EQ(profile.param, before) << "the profile keeps the last good value";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, TypedSettings, testing::ValuesIn(kSettings),
+                         [](const testing::TestParamInfo<SettingCase>& info) { return std::string(info.param.label); });
+
+TEST_F(EditorDialog, OkOnTheMacroPageWithoutAGroupIsRefusedAndTold)
+{
+    profile.macros = {{L"Fire", {{0x41, 0, 0, L"A"}}}};
+    dialog = std::make_unique<MacroRecordDlg>(profile, keyNames);
+    std::vector<std::wstring> messages;
+    QTimer::singleShot(0, [&] {
+        EXPECT_EQ(groupList()->getSel(), -1);
+        messages = messagesWhile(dialog.get(), [&] { click(L"btnOK"); });
+        click(L"btnCancel");
+    });
+    EXPECT_EQ(dialog->doModal(), 2);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find(L"macro group"), std::wstring::npos);
+}
+
+TEST_F(EditorDialog, AStepDelayLongerThanTheMouseKeepsIsSetBackAndTold)
+{
+    profile.macros = {{L"Steps", {{0x41, 0, 40, L"A"}, {0x41, 1, 0, L"A"}}}};
+    profile.macroSel = 0;
+    open();
+    SWindow* delay = keyList()->rowAt(1)->findChildByName(L"key_delay");
+    ASSERT_NE(delay, nullptr);
+    delay->setWindowText(L"31000");
+    EXPECT_EQ(steps()[1].delay, 0);
+    EXPECT_EQ(delay->windowText(), L"0");
+    const std::wstring problem = widget(L"text_input_problem")->windowText();
+    EXPECT_NE(problem.find(L"step 2"), std::wstring::npos) << QString::fromStdWString(problem).toStdString();
+    delay->setWindowText(L"30999");
+    EXPECT_EQ(steps()[1].delay, 30999);
+}
+
+TEST_F(EditorDialog, APauseLongerThanTheMouseKeepsIsRecordedAsTheLongest)
+{
+    profile.macros = {{L"Group 0", {}}};
+    profile.macroSel = 0;
+    open();
+    startRecording();
+    press(VK_A);
+    now += 45000;
+    release(VK_A);
+    EXPECT_EQ(steps()[0].delay, 30999);
+}
+
+// ---- The delay choice ----
+
+TEST_F(EditorDialog, TheDelayChoiceAppliesToKeysRecordedAfterItAndSaysSo)
+{
+    profile.macros = {{L"Group 0", {}}};
+    profile.macroSel = 0;
+    open();
+    EXPECT_TRUE(widget(L"text_delay_scope")->isVisible());
+    EXPECT_NE(widget(L"text_delay_scope")->windowText().find(L"from now on"), std::wstring::npos);
+    startRecording();
+    press(VK_A);
+    now += 40;
+    release(VK_A);
+    click(L"chk_macro_no_delay");
+    EXPECT_EQ(steps()[0].delay, 40) << "a step already listed keeps its delay";
+    now += 70;
+    press(VK_B);
+    EXPECT_EQ(steps()[1].delay, 0) << "the pause after A's release was recorded with no delay";
+}
+
+// ---- The single key ----
+
+TEST_F(EditorDialog, CaptureTakesOneKeyAndThenLetsKeysPass)
+{
+    profile.param.page = 1;
+    open();
+    auto* capture = static_cast<SCheckBox*>(widget(L"chk_single_record"));
+    EXPECT_TRUE(capture->isChecked()) << "the page captures as soon as it shows";
+    EXPECT_TRUE(dialog->isCapturingSingleKey());
+    EXPECT_EQ(keyboardHookReach(), KeyboardHookReach::Desktop);
+
+    EXPECT_TRUE(press(VK_A));
+    EXPECT_FALSE(release(VK_A));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(profile.param.skcode, 0x41);
+    EXPECT_FALSE(capture->isChecked());
+    EXPECT_EQ(keyboardHookReach(), KeyboardHookReach::Off);
+    EXPECT_FALSE(press(VK_B)) << "Enter, Tab or any key typed next reaches its program";
+    EXPECT_EQ(profile.param.skcode, 0x41);
+
+    click(L"chk_single_record");
+    EXPECT_TRUE(capture->isChecked());
+    EXPECT_EQ(keyboardHookReach(), KeyboardHookReach::Desktop);
+    EXPECT_TRUE(press(VK_B));
+    EXPECT_EQ(profile.param.skcode, 0x42);
+    EXPECT_EQ(widget(L"edit_single_key")->windowText(), L"B");
+
+    click(L"chk_single_record");
+    EXPECT_EQ(keyboardHookReach(), KeyboardHookReach::Off);
+    EXPECT_FALSE(press(VK_A));
+    EXPECT_EQ(profile.param.skcode, 0x42);
+}
+
+// ---- Export ----
+
+struct ExportNameCase {
+    const char* label;
+    std::wstring group;         // the selected group's name; empty: none selected
+    bool documentsExist;        // else the proposal is in the home folder
+    const char* proposed;       // the file name proposed
+    const char* chosen;         // what the user types
+    const char* written;
+};
+
+const ExportNameCase kExportNames[] = {
+    {"GroupNameWithXmlAdded", L"Fire", true, "Fire.xml", "export1", "export1.xml"},
+    {"XmlKeptInAnyCase", L"Fire", true, "Fire.xml", "fire.XML", "fire.XML"},
+    {"OtherEndingGetsXml", L"Fire", true, "Fire.xml", "fire.txt", "fire.txt.xml"},
+    {"SlashesAreNoFolders", L"a/b", true, "a_b.xml", "ab.xml", "ab.xml"},
+    {"WholeLibrary", L"", true, "macros.xml", "all", "all.xml"},
+    {"HomeWhileThereAreNoDocuments", L"Fire", false, "Fire.xml", "fire", "fire.xml"},
+};
+
+class ExportNames : public ImportExport, public testing::WithParamInterface<ExportNameCase> {};
+
+TEST_P(ExportNames, ProposeTheGroupInTheDocumentsFolderAndEndInXml)
+{
+    profile.macros = {{L"Other", {}}};
+    if (!GetParam().group.empty()) {
+        profile.macros.push_back({GetParam().group, {{0x41, 0, 0, L"A"}}});
+        profile.macroSel = 1;
+    }
+    if (GetParam().documentsExist) {
+        std::filesystem::create_directories(documents());
+    }
+    open();
+    choose(dir / GetParam().chosen);
+    click(L"groupExport");
+    const std::filesystem::path folder =
+        GetParam().documentsExist ? documents() : std::filesystem::path(QDir::homePath().toStdString());
+    EXPECT_EQ(suggested, folder / GetParam().proposed);
+    EXPECT_TRUE(std::filesystem::exists(dir / GetParam().written));
+    std::vector<MacroGroup> read;
+    EXPECT_EQ(readMacroFile(dir / GetParam().written, read), MacroFileResult::Ok);
+    EXPECT_EQ(read.size(), 1u);
+    if (std::string(GetParam().chosen) != GetParam().written) {
+        EXPECT_FALSE(std::filesystem::exists(dir / GetParam().chosen));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ExportNames, testing::ValuesIn(kExportNames),
+                         [](const testing::TestParamInfo<ExportNameCase>& info) { return std::string(info.param.label); });
+
+// ---- The steps list ----
+
+TEST_F(EditorDialog, ScrolledStepsNeverPaintOverTheHeader)
+{
+    std::vector<MacroItem> many;
+    for (int i = 0; i < 16; ++i) {
+        many.push_back({0x41, i % 2, 40, L"A"});
+    }
+    profile.macros = {{L"Many", many}};
+    profile.macroSel = 0;
+    open();
+    SMcListView* list = keyList();
+    const QRect header = list->headerRect();
+    const QImage before = list->grab(header).toImage();
+    auto* bar = list->findChild<QScrollBar*>();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(bar->isVisible()) << "16 steps must need scrolling here";
+    // Offsets that leave a row partly above the list's top, as the last
+    // notch of the wheel and a dragged bar do.
+    for (const int offset : {list->rowHeight() / 2, list->rowHeight() + 7, bar->maximum()}) {
+        SCOPED_TRACE(offset);
+        bar->setValue(offset);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(list->grab(header).toImage(), before);
+    }
+}
+
+// ---- Opening on the button's assignment ----
+
+struct AssignmentCase {
+    const char* label;
+    std::optional<RecordGroup> record;  // none: the button's own function
+    ProfileParam expected;
+    int32_t expectedMacroSel;
+};
+
+RecordGroup recordOf(int32_t page, const std::wstring& name, const std::wstring& group, int32_t repeat,
+                     std::vector<MacroItem> items)
+{
+    RecordGroup record;
+    record.code = 2;
+    record.page = page;
+    record.repeat = repeat;
+    record.name = name;
+    record.group = group;
+    record.items = std::move(items);
+    return record;
+}
+
+// The profile before: page 3, repeat 1, single key 0x41, function key 0,
+// combination 0, the first macro group selected.
+const AssignmentCase kAssignments[] = {
+    {"MacroByItsGroupName", recordOf(0, L"Right", L"Jump", 4, {}), {0, 4, 0, 10, 0, 0, 0x41}, 1},
+    {"MacroOfAGroupSinceRenamed", recordOf(0, L"Right", L"Gone", 4, {}), {0, 4, 0, 10, 0, 0, 0x41}, 0},
+    {"SingleKey", recordOf(1, L"B", L"B", 1, {{0x42, 0, 0, L""}}), {1, 1, 0, 10, 0, 0, 0x42}, 0},
+    {"FunctionKeyByName", recordOf(2, L"Mute", L"Mute", 1, {{0xE2, 0, 0, L""}}), {2, 1, 0, 10, 1, 0, 0x41}, 0},
+    {"CombinationByName", recordOf(3, L"Paste", L"Paste", 1, {}), {3, 1, 0, 10, 0, 1, 0x41}, 0},
+    {"OwnFunctionOpensOnMacros", std::nullopt, {0, 1, 0, 10, 0, 0, 0x41}, 0},
+};
+
+class OpeningOnTheAssignment : public testing::TestWithParam<AssignmentCase> {};
+
+TEST_P(OpeningOnTheAssignment, ChoosesItsPageAndEntry)
+{
+    FuncKeyListShape funcKeys;
+    CombKeyListShape combKeys;
+    const MacroFuncKey media[] = {{L"Play", 0xCD, L"", L""}, {L"Mute", 0xE2, L"", L""}};
+    funcKeys.assign(media, 2, 0);
+    const MacroCombKey combos[] = {{L"Copy", {{0xA2, 5}, {0x43, 0}}}, {L"Paste", {{0xA2, 5}, {0x56, 0}}}};
+    combKeys.assign(combos, 2, 0);
+    ProfileGroup profile;
+    profile.macros = {{L"Fire", {}}, {L"Jump", {}}};
+    profile.macroSel = 0;
+    profile.param = {3, 1, 0, 10, 0, 0, 0x41};
+    pointEditorAtAssignment(profile, GetParam().record ? &*GetParam().record : nullptr, funcKeys, combKeys);
+    EXPECT_EQ(profile.param, GetParam().expected);
+    EXPECT_EQ(profile.macroSel, GetParam().expectedMacroSel);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, OpeningOnTheAssignment, testing::ValuesIn(kAssignments),
+                         [](const testing::TestParamInfo<AssignmentCase>& info) { return std::string(info.param.label); });
 
 }  // namespace
