@@ -269,6 +269,21 @@ TEST_F(ChineseInterface, MainWindowTrayMenusAndConfirmationAreChinese)
     expectChinese(shown);
 }
 
+// Texts shown on paths the window tests do not walk (a failed save, an
+// import refused) come from the same file: each of its Chinese texts is
+// written in Chinese, or is an acronym or a format without words ("DPI").
+TEST_F(ChineseInterface, EveryChineseTextIsWrittenInChinese)
+{
+    const QRegularExpression chineseCharacter(QStringLiteral("[\\x{3000}-\\x{9FFF}\\x{FF00}-\\x{FFEF}]"));
+    const QRegularExpression lowerCaseWord(QStringLiteral("[a-z]{2,}"));
+    for (const auto& [context, source] : chinese_.keys()) {
+        const QString text = chinese_.translate(source, context).value_or(QString());
+        EXPECT_TRUE(text.contains(chineseCharacter) || !text.contains(lowerCaseWord))
+            << "context \"" << context.toStdString() << "\": \"" << source.toStdString() << "\" is \""
+            << text.toStdString() << "\"";
+    }
+}
+
 // What the status line and the tray say in every state of the connection.
 TEST_F(ChineseInterface, EveryConnectionStateIsChinese)
 {
