@@ -6,6 +6,9 @@
 #include "toolkit/UiDefinitions.h"
 
 #include <QApplication>
+#include <QCoreApplication>
+#include <QFile>
+#include <QLibraryInfo>
 #include <QPalette>
 
 #include <gtest/gtest.h>
@@ -60,6 +63,24 @@ const InstalledTranslationCase kInstalled[] = {
 
 INSTANTIATE_TEST_SUITE_P(Languages, StartupTranslationTest, testing::ValuesIn(kInstalled),
                          [](const testing::TestParamInfo<InstalledTranslationCase>& info) { return info.param.name; });
+
+// What Qt draws itself (the file chooser's buttons) speaks Chinese too, where
+// the system has Qt's translations (Debian's qt6-translations-l10n).
+TEST(StartupLanguageTest, ChineseAlsoTranslatesQtsOwnTexts)
+{
+    if (!QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_zh_CN.qm"))) {
+        GTEST_SKIP() << "Qt's own translations are not installed";
+    }
+    const QString before = QCoreApplication::translate("QPlatformTheme", "Cancel");
+    {
+        TempDir temp;
+        const auto directory = makeAppDirectory(temp, "cn");
+        AppStartup startup(AppDirectories{directory, directory, false}, LocaleEnvironment{});
+        ASSERT_TRUE(startup.prepare()) << startup.error();
+        EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("取消"));
+    }
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), before) << "removed with the start-up";
+}
 
 TEST(StartupLanguageTest, UnknownLanguageIsToldWithTheFileThatNamesIt)
 {
