@@ -70,7 +70,9 @@ std::unique_ptr<ChildProcess> startApplication(const RunDirectory& run)
 {
     return std::make_unique<ChildProcess>(
         std::vector<std::string>{MOUSECFG_EXECUTABLE, "--simulate"},
+        // The window is found by its English title, whatever the caller's locale.
         ChildProcess::Environment{{"DISPLAY", display().name()},
+                                  {"LC_ALL", "C.UTF-8"},
                                   {"QT_QPA_PLATFORM", "xcb"},
                                   {"XDG_RUNTIME_DIR", run.path().string()},
                                   {"MOUSECFG_WIRE_LOG", (run.path() / "wire.log").string()}});

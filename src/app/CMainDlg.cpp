@@ -314,9 +314,15 @@ void CMainDlg::onVersionChanged(int, const std::wstring* data, uint32_t length, 
 
 void CMainDlg::showVersion(const std::wstring& version)
 {
-    if (SWindow* text = findChildByName(kVersionName, L"text")) {
-        text->setWindowText(version);
+    SWindow* text = findChildByName(kVersionName, L"text");
+    if (text == nullptr) {
+        return;
     }
+    std::wstring_view number = version;
+    if (number.starts_with(MouseLogic::kVersionTextPrefix)) {
+        number.remove_prefix(std::wstring_view(MouseLogic::kVersionTextPrefix).size());
+    }
+    text->setWindowText(toWString(text->translate(QStringLiteral("version: %1")).arg(toQString(number))));
 }
 
 void CMainDlg::onModeChanged(int, const int*, uint32_t, uint32_t, uint32_t, uint32_t, int) { updateTray(); }

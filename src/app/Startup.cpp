@@ -3,6 +3,8 @@
 #include "app/SessionBus.h"
 #include "app/SShellNotifyIcon.h"
 #include "config/ProfileStore.h"
+#include "config/ProgramName.h"
+#include "config/UserSettings.h"
 #include "toolkit/AppNamedIds.h"
 #include "toolkit/FileResourceProvider.h"
 #include "toolkit/SMessageBox.h"
@@ -15,9 +17,13 @@
 #include "ui/widgets/CustomWidgets.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QStringList>
 #include <QTimer>
+#include <QTranslator>
 
+#include <cstdio>
 #include <system_error>
 
 namespace {
@@ -27,17 +33,22 @@ constexpr wchar_t kUiDefinitions[] = L"uidef:xml_init";
 
 std::string pathText(const std::filesystem::path& path) { return path.string(); }
 
-}  // namespace
-
-std::wstring translationNameForLanguage(const std::wstring& language)
+// The package's translation resource of a language.
+std::wstring translationNameFor(InterfaceLanguage language)
 {
-    return language == L"cn" ? L"lang_cn" : L"lang_en";
+    return language == InterfaceLanguage::chinese ? L"lang_cn" : L"lang_en";
 }
 
-AppStartup::AppStartup(AppDirectories directories) : directories_(std::move(directories)) {}
+}  // namespace
+
+AppStartup::AppStartup(AppDirectories directories, LocaleEnvironment locale)
+    : directories_(std::move(directories)), locale_(std::move(locale))
+{
+}
 
 AppStartup::~AppStartup()
 {
+    qtTranslation_.reset();
     application_.reset();
     translators_.reset();
     config_.reset();
@@ -94,8 +105,19 @@ void AppStartup::installTranslation()
 {
     translators_ = std::make_shared<TranslatorManager>();
     application_->setTranslatorManager(translators_);
-    const std::wstring* language = config_->language.tryAt(-1);
-    const std::wstring name = translationNameForLanguage(language ? *language : std::wstring());
+    const std::wstring* configured = config_->language.tryAt(-1);
+    const UserSettings settings = loadUserSettings(directories_.profileDir);
+    languageChoice_ = chooseLanguage(settings.language, configured ? *configured : std::wstring(), locale_);
+    if (!languageChoice_.unknownCode.empty()) {
+        const std::filesystem::path file = languageChoice_.source == LanguageSource::userSettings
+                                               ? directories_.profileDir / kUserSettingsFileName
+                                               : directories_.resourceDir / kDeviceConfigFileName;
+        std::fprintf(stderr, "%s: %s names the unknown language \"%s\" (known: cn or zh for Chinese, en for English); "
+                             "the window is in English\n",
+                     programName().c_str(), file.c_str(), toQString(languageChoice_.unknownCode).toStdString().c_str());
+    }
+    installQtTranslation(languageChoice_.language);
+    const std::wstring name = translationNameFor(languageChoice_.language);
     XmlSource document;
     if (!application_->loadXml(L"translator:" + name, document)) {
         return;
@@ -104,6 +126,21 @@ void AppStartup::installTranslation()
     if (translator->load(document.root())) {
         translators_->installTranslator(std::move(translator));
         installedTranslation_ = name;
+    }
+}
+
+// Qt draws some windows itself (the file chooser, the fatal-error box); its
+// own translation, where the system has it, speaks the same language.
+void AppStartup::installQtTranslation(InterfaceLanguage language)
+{
+    if (language != InterfaceLanguage::chinese) {
+        return;
+    }
+    auto translation = std::make_unique<QTranslator>();
+    if (translation->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)) &&
+        QCoreApplication::installTranslator(translation.get())) {
+        qtTranslation_ = std::move(translation);
     }
 }
 

@@ -4,31 +4,31 @@
 #include "app/CMainDlg.h"
 #include "app/SingleInstance.h"
 #include "config/DeviceConfig.h"
+#include "config/LanguageChoice.h"
 
 #include <memory>
 #include <string>
 
 class FileResourceProvider;
+class QTranslator;
 class SApplication;
 class TranslatorManager;
-
-// The translation resource for a configured language: "lang_cn" for exactly
-// "cn", "lang_en" for anything else.
-std::wstring translationNameForLanguage(const std::wstring& language);
 
 // The application's start-up and tear-down around its main window, on the
 // thread that made the QApplication:
 //   prepare()         the toolkit, the resource package, the named ids, the UI
 //                     definitions, the system resources, the device
 //                     configuration, both profile stores, the translation and
-//                     the widget classes, in that order;
+//                     the widget classes, in that order; the translation is
+//                     the language of the user's settings file, else of
+//                     config.xml, else of the locale (`chooseLanguage`);
 //   claimInstance()   the single-instance test;
 //   runMainWindow()   the main window and the message loop.
 // The destructor tears down in the reverse order: the application object,
 // the translations, the configuration, the resource package, the instance lock.
 class AppStartup {
 public:
-    explicit AppStartup(AppDirectories directories);
+    explicit AppStartup(AppDirectories directories, LocaleEnvironment locale = currentLocaleEnvironment());
     ~AppStartup();
     AppStartup(const AppStartup&) = delete;
     AppStartup& operator=(const AppStartup&) = delete;
@@ -48,17 +48,22 @@ public:
     const DeviceConfig& deviceConfig() const { return *config_; }
     // The translation installed, empty when none could be loaded.
     const std::wstring& installedTranslation() const { return installedTranslation_; }
+    const LanguageChoice& languageChoice() const { return languageChoice_; }
 
 private:
     void installTranslation();
+    void installQtTranslation(InterfaceLanguage language);
     void tellResourceProblems(CMainDlg& window);
 
     AppDirectories directories_;
+    LocaleEnvironment locale_;
     std::unique_ptr<SingleInstance> instance_;
     std::shared_ptr<FileResourceProvider> package_;
     std::unique_ptr<DeviceConfig> config_;
     std::shared_ptr<TranslatorManager> translators_;
     std::unique_ptr<SApplication> application_;
+    std::unique_ptr<QTranslator> qtTranslation_;
     std::wstring installedTranslation_;
+    LanguageChoice languageChoice_;
     std::string error_;
 };

@@ -3,6 +3,7 @@
 #include "app/DisplayCheck.h"
 #include "app/SimulatedMouseSession.h"
 #include "app/Startup.h"
+#include "toolkit/SApplication.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -26,7 +27,9 @@ namespace {
 
 // A start from the desktop's menu has no terminal: the reason goes to a
 // message box as well as to stderr. Qt's own box, since the toolkit and its
-// resource package may be what failed.
+// resource package may be what failed. Its caption and first line are in
+// the user's language once the translation is installed; the reason, which
+// names files and system errors, is the same text as on stderr.
 void reportFatalError(const std::string& error)
 {
     std::fprintf(stderr, "mousecfg: %s\n", error.c_str());
@@ -34,8 +37,13 @@ void reportFatalError(const std::string& error)
     if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal")) {
         return;  // nobody would see the box
     }
-    QMessageBox::critical(nullptr, QStringLiteral("Mouse configuration"),
-                          QStringLiteral("Mouse configuration cannot start:\n%1").arg(QString::fromStdString(error)));
+    const auto translated = [](const QString& text) {
+        const SApplication* app = SApplication::instance();
+        return app != nullptr ? app->translate(text, QString()) : text;
+    };
+    QMessageBox::critical(nullptr, translated(QStringLiteral("Mouse configuration")),
+                          translated(QStringLiteral("Mouse configuration cannot start:\n%1"))
+                              .arg(QString::fromStdString(error)));
 }
 
 }  // namespace

@@ -87,9 +87,9 @@ bool isConfiguredDevice(const UsbInfo& configured, int32_t vendorId, int32_t pro
 
 std::wstring formatVersionText(uint16_t version)
 {
-    wchar_t text[32];
-    std::swprintf(text, std::size(text), L"version: v%04x", static_cast<unsigned>(version));
-    return text;
+    wchar_t number[16];
+    std::swprintf(number, std::size(number), L"v%04x", static_cast<unsigned>(version));
+    return MouseLogic::kVersionTextPrefix + std::wstring(number);
 }
 
 }  // namespace

@@ -26,6 +26,9 @@ public:
     // kConnectionReadRequest to ask for a new read of everything.
     static constexpr int kConnectionReadSteps = 5;
     static constexpr int kConnectionReadRequest = -1;
+    // The version text (`VersionTextShape`) is this prefix and the firmware's
+    // version, "version: v0105"; a window shows the version in its own words.
+    static constexpr wchar_t kVersionTextPrefix[] = L"version: ";
 
     MouseLogic();
     // Closes the device (a handler in the middle of a transfer returns at

@@ -77,7 +77,7 @@ void KeyAndDelayAdapter::getView(int position, SWindow* row, const pugi::xml_nod
     }
     setTextOf(row, kCodeWidget, std::to_wstring(step->code));
     setTextOf(row, kNameWidget, step->name);
-    setTextOf(row, kStateWidget, stateText(step->state));
+    setTextOf(row, kStateWidget, row->translate(QString::fromStdWString(stateText(step->state))).toStdWString());
     if (auto* delay = row->findChildByName<SEditEx>(kDelayWidget)) {
         if (fresh) {
             delay->subscribeEvent(EventRichEditNotify::kEventId, this, &KeyAndDelayAdapter::onDelayChanged);

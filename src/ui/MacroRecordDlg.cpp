@@ -26,6 +26,7 @@
 #include "toolkit/SMessageBox.h"
 #include "toolkit/STabCtrl.h"
 #include "toolkit/SText.h"
+#include "ui/DataNames.h"
 #include "ui/MacroFile.h"
 #include "ui/widgets/SRenameEdit.h"
 
@@ -72,7 +73,7 @@ std::wstring joinedKeyNames(const std::map<int, std::wstring>& keyNames)
         if (!text.empty()) {
             text += L',';
         }
-        text += name;
+        text += translatedDataName(name);
     }
     return text;
 }
@@ -290,20 +291,16 @@ void MacroRecordDlg::showSingleKey()
 
 void MacroRecordDlg::fillComboBoxes()
 {
-    SApplication* app = SApplication::instance();
-    const auto translated = [app](const std::wstring& name) {
-        return app ? app->translate(QString::fromStdWString(name), QString()).toStdWString() : name;
-    };
     if (mediaKeys_) {
         mediaKeys_->resetContent();
         for (uint32_t i = 0; i < funcKeys_.length(); ++i) {
-            mediaKeys_->addItem(translated(funcKeys_.at(static_cast<int32_t>(i)).name));
+            mediaKeys_->addItem(translatedDataName(funcKeys_.at(static_cast<int32_t>(i)).name));
         }
     }
     if (functionKeys_) {
         functionKeys_->resetContent();
         for (uint32_t i = 0; i < combKeys_.length(); ++i) {
-            functionKeys_->addItem(translated(combKeys_.at(static_cast<int32_t>(i)).name));
+            functionKeys_->addItem(translatedDataName(combKeys_.at(static_cast<int32_t>(i)).name));
         }
     }
 }
@@ -434,7 +431,9 @@ bool MacroRecordDlg::onRecordClicked(EventArgs*)
     if (!groupList_ || groupList_->getSel() < 0) {
         recordCheck_->setCheck(false);
     } else {
-        recordCheck_->setWindowText(recordCheck_->isChecked() ? L"Stop record" : L"Start record");
+        recordCheck_->setWindowText(
+            translated(recordCheck_->isChecked() ? QStringLiteral("Stop record") : QStringLiteral("Start record"))
+                .toStdWString());
     }
     return false;
 }
@@ -592,7 +591,7 @@ void MacroRecordDlg::addGroup()
     int n = static_cast<int>(macros.size());
     std::wstring name;
     for (;; ++n) {
-        name = L"Group " + std::to_wstring(n);
+        name = translated(QStringLiteral("Group %1")).arg(n).toStdWString();
         const bool taken =
             std::any_of(macros.begin(), macros.end(), [&](const MacroGroup& g) { return g.name == name; });
         if (!taken) {

@@ -13,6 +13,7 @@
 #include "frontend/MouseTables.h"
 #include "ui/EditorChoice.h"
 #include "ui/ButtonTooltip.h"
+#include "ui/DataNames.h"
 #include "ui/MacroRecordDlg.h"
 #include "ui/MouseUiTables.h"
 #include "ui/WidgetMap.h"
@@ -50,8 +51,8 @@ constexpr wchar_t kBrightnessBar[] = L"bar_mouse_brightness";
 constexpr wchar_t kSpeedBar[] = L"bar_mouse_speed";
 constexpr wchar_t kDpiLevelBar[] = L"bar_mouse_dpi_grade";
 constexpr wchar_t kDpiBrightnessBar[] = L"bar_mouse_dpi_brightness";
-constexpr wchar_t kRestoreText[] = L"All settings will be restored, are you sure you want to continue?";
-constexpr wchar_t kRestoreCaption[] = L"Warning";
+constexpr char kRestoreText[] = "All settings will be restored, are you sure you want to continue?";
+constexpr char kRestoreCaption[] = "Warning";
 
 constexpr bool inRange(int value, int first, int last) { return first <= value && value <= last; }
 
@@ -340,7 +341,8 @@ void MouseUi::applyDpiColour(SColorRef colour)
 
 void MouseUi::restoreFactorySettings()
 {
-    if (confirmation_(window_, kRestoreText, kRestoreCaption) != IDOK) {
+    if (confirmation_(window_, translate(kRestoreText).toStdWString(), translate(kRestoreCaption).toStdWString()) !=
+        IDOK) {
         return;
     }
     controls_.restoreFactorySettings();
@@ -554,8 +556,7 @@ QString MouseUi::translate(const char* text) const
 
 std::wstring MouseUi::buttonTooltip(const CoordButtonItem& item) const
 {
-    const QString button = root_ != nullptr ? root_->translate(QString::fromStdWString(item.name))
-                                            : QString::fromStdWString(item.name);
+    const QString button = QString::fromStdWString(translatedDataName(item.name));
     const ProfileGroup* profile = selectedProfileGroup(std::as_const(mouseProfileStore()));
     const RecordGroup* record = profile != nullptr ? findButtonRecord(*profile, item.id) : nullptr;
     if (record == nullptr) {
@@ -564,5 +565,5 @@ std::wstring MouseUi::buttonTooltip(const CoordButtonItem& item) const
     if (record->page == kPageMacro) {
         return translate("%1: macro \"%2\"").arg(button, QString::fromStdWString(record->group)).toStdWString();
     }
-    return translate("%1: %2").arg(button, QString::fromStdWString(record->name)).toStdWString();
+    return translate("%1: %2").arg(button, QString::fromStdWString(translatedDataName(record->name))).toStdWString();
 }

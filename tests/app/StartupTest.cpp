@@ -6,6 +6,9 @@
 #include "toolkit/UiDefinitions.h"
 
 #include <QApplication>
+#include <QCoreApplication>
+#include <QFile>
+#include <QLibraryInfo>
 #include <QPalette>
 
 #include <gtest/gtest.h>
@@ -15,34 +18,11 @@
 
 namespace {
 
-struct LanguageCase {
-    const char* name;
-    const wchar_t* language;
-    const wchar_t* translation;
-};
-
-// Test output names the row, not its bytes.
-void PrintTo(const LanguageCase& row, std::ostream* out) { *out << row.name; }
-
-class LanguageChoiceTest : public testing::TestWithParam<LanguageCase> {};
-
-TEST_P(LanguageChoiceTest, OnlyExactlyCnSelectsChinese)
-{
-    EXPECT_EQ(translationNameForLanguage(GetParam().language), GetParam().translation);
-}
-
-const LanguageCase kLanguages[] = {
-    {"cn", L"cn", L"lang_cn"},        {"capitals", L"CN", L"lang_en"},  {"mixed_case", L"Cn", L"lang_en"},
-    {"trailing_space", L"cn ", L"lang_en"}, {"longer", L"cn_zh", L"lang_en"}, {"english", L"en", L"lang_en"},
-    {"empty", L"", L"lang_en"},
-};
-
-INSTANTIATE_TEST_SUITE_P(Languages, LanguageChoiceTest, testing::ValuesIn(kLanguages),
-                         [](const testing::TestParamInfo<LanguageCase>& info) { return info.param.name; });
-
 struct InstalledTranslationCase {
     const char* name;
-    const char* language;
+    const char* configLanguage;  // config.xml's "local"."language"
+    const char* userSettings;    // the user's settings.xml, or null for none
+    const char* lang;            // $LANG
     const wchar_t* translation;
     const char* exitText;  // the tray menu's "Exit" as translated
 };
@@ -52,25 +32,69 @@ void PrintTo(const InstalledTranslationCase& row, std::ostream* out) { *out << r
 
 class StartupTranslationTest : public testing::TestWithParam<InstalledTranslationCase> {};
 
+// Installed: the user's settings file is read from the profile directory, not beside config.xml.
 TEST_P(StartupTranslationTest, InstallsTheChosenTranslation)
 {
+    const InstalledTranslationCase& row = GetParam();
     TempDir temp;
-    const auto directory = makeAppDirectory(temp, GetParam().language);
-    AppStartup startup(AppDirectories{directory, directory, false});
+    const auto directory = makeAppDirectory(temp, row.configLanguage);
+    const auto profiles = temp.path() / "profiles";
+    std::filesystem::create_directories(profiles);
+    if (row.userSettings != nullptr) {
+        std::ofstream(profiles / "settings.xml") << row.userSettings;
+        std::ofstream(directory / "settings.xml") << R"(<settings language="fr"/>)";
+    }
+    AppStartup startup(AppDirectories{directory, profiles, true}, LocaleEnvironment{"", "", row.lang});
     ASSERT_TRUE(startup.prepare()) << startup.error();
-    EXPECT_EQ(startup.installedTranslation(), GetParam().translation);
+    EXPECT_EQ(startup.installedTranslation(), row.translation);
     EXPECT_EQ(SApplication::instance()->translate(QStringLiteral("Exit"), QStringLiteral("tray")),
-              QString::fromUtf8(GetParam().exitText));
+              QString::fromUtf8(row.exitText));
 }
 
 const InstalledTranslationCase kInstalled[] = {
-    {"chinese", "cn", L"lang_cn", "退出"},
-    {"english", "en", L"lang_en", "Exit"},
-    {"no_language", "", L"lang_en", "Exit"},
+    {"stored_cn", "cn", nullptr, "C.UTF-8", L"lang_cn", "退出"},
+    {"stored_en_over_chinese_locale", "en", nullptr, "zh_CN.UTF-8", L"lang_en", "Exit"},
+    {"chinese_locale", "", nullptr, "zh_CN.UTF-8", L"lang_cn", "退出"},
+    {"english_locale", "", nullptr, "en_US.UTF-8", L"lang_en", "Exit"},
+    {"no_locale", "", nullptr, "", L"lang_en", "Exit"},
+    {"user_chinese", "", R"(<settings language="cn"/>)", "C.UTF-8", L"lang_cn", "退出"},
+    {"user_english_over_config", "cn", R"(<settings language="en"/>)", "zh_CN.UTF-8", L"lang_en", "Exit"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Languages, StartupTranslationTest, testing::ValuesIn(kInstalled),
                          [](const testing::TestParamInfo<InstalledTranslationCase>& info) { return info.param.name; });
+
+// What Qt draws itself (the file chooser's buttons) speaks Chinese too, where
+// the system has Qt's translations (Debian's qt6-translations-l10n).
+TEST(StartupLanguageTest, ChineseAlsoTranslatesQtsOwnTexts)
+{
+    if (!QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_zh_CN.qm"))) {
+        GTEST_SKIP() << "Qt's own translations are not installed";
+    }
+    const QString before = QCoreApplication::translate("QPlatformTheme", "Cancel");
+    {
+        TempDir temp;
+        const auto directory = makeAppDirectory(temp, "cn");
+        AppStartup startup(AppDirectories{directory, directory, false}, LocaleEnvironment{});
+        ASSERT_TRUE(startup.prepare()) << startup.error();
+        EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("取消"));
+    }
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), before) << "removed with the start-up";
+}
+
+TEST(StartupLanguageTest, UnknownLanguageIsToldWithTheFileThatNamesIt)
+{
+    TempDir temp;
+    const auto directory = makeAppDirectory(temp, "CN");
+    testing::internal::CaptureStderr();
+    AppStartup startup(AppDirectories{directory, directory, false}, LocaleEnvironment{"", "", "zh_CN.UTF-8"});
+    ASSERT_TRUE(startup.prepare()) << startup.error();
+    const std::string told = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(startup.installedTranslation(), L"lang_en");
+    EXPECT_EQ(startup.languageChoice().source, LanguageSource::deviceConfig) << "the locale does not decide";
+    EXPECT_NE(told.find((directory / "config.xml").string()), std::string::npos) << told;
+    EXPECT_NE(told.find("\"CN\""), std::string::npos) << told;
+}
 
 class StartupTest : public testing::Test {
 protected:
