@@ -1,5 +1,7 @@
 #include "toolkit/SWindow.h"
 
+#include "toolkit/Accessible.h"
+#include "toolkit/AccessibleControls.h"
 #include "toolkit/AttributeTable.h"
 #include "toolkit/LayoutBuilder.h"
 #include "toolkit/PosLayout.h"
@@ -120,6 +122,12 @@ struct WindowAttributes {
         w.layoutTip_ = expanded(v);
         w.tipFromLayout_ = true;
         w.setToolTip(w.translate(w.layoutTip_));
+        return applied();
+    }
+    static AttrResult accName(SWindow& w, const std::wstring& v, bool)
+    {
+        w.layoutAccName_ = expanded(v);
+        w.setAccessibleName(w.translate(w.layoutAccName_));
         return applied();
     }
     static AttrResult skin(SWindow& w, const std::wstring& v, bool)
@@ -343,6 +351,7 @@ const AttributeRow<SWindow> kWindowAttributes[] = {
     {L"id", &WindowAttributes::id},
     {L"text", &WindowAttributes::text},
     {L"tip", &WindowAttributes::tip},
+    {L"accName", &WindowAttributes::accName},
     {L"skin", &WindowAttributes::skin},
     {L"visible", &WindowAttributes::visible},
     {L"enable", &WindowAttributes::enable},
@@ -424,6 +433,7 @@ void SWindow::setDisplayText(const QString& text)
     text_ = text;
     updateGeometry();
     update();
+    notifyAccessibleNameChanged(*this);
 }
 
 void SWindow::setToolTipText(const std::wstring& text)
@@ -467,6 +477,7 @@ void SWindow::setCheck(bool checked)
     if (checked_ != checked) {
         checked_ = checked;
         update();
+        notifyAccessibleCheckedChanged(*this);
     }
 }
 
@@ -651,6 +662,10 @@ void SWindow::onLanguageChanged()
     if (tipFromLayout_) {
         setToolTip(translate(layoutTip_));
     }
+    if (!layoutAccName_.isEmpty()) {
+        setAccessibleName(translate(layoutAccName_));
+    }
+    syncFocusProxyName(*this);
 }
 
 QString SWindow::translationContext() const
