@@ -465,9 +465,13 @@ void SWindow::setTextColor(SColorRef color)
 {
     textColor_ = color;
     QPalette p = palette();
-    p.setColor(QPalette::WindowText, toQColor(color));
-    p.setColor(QPalette::Text, toQColor(color));
-    p.setColor(QPalette::ButtonText, toQColor(color));
+    // Disabled text keeps the palette's disabled colour, so that a disabled
+    // control below this widget (an edit's text, a caption) looks disabled.
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        p.setColor(group, QPalette::WindowText, toQColor(color));
+        p.setColor(group, QPalette::Text, toQColor(color));
+        p.setColor(group, QPalette::ButtonText, toQColor(color));
+    }
     setPalette(p);
     update();
 }
