@@ -1,4 +1,4 @@
-#include "toolkit/ColorScheme.h"
+#include "toolkit/linux/DesktopColorScheme.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -12,9 +12,10 @@ constexpr int kPortalTimeoutMs = 1000;
 
 }  // namespace
 
-ColorScheme desktopColorScheme()
+ColorScheme desktopColorScheme() { return portalColorScheme(QDBusConnection::sessionBus()); }
+
+ColorScheme portalColorScheme(const QDBusConnection& bus)
 {
-    QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) {
         return ColorScheme::Dark;
     }
