@@ -337,7 +337,7 @@ TEST_F(AccessibleWindows, TheMacroEditorOpensFromTheButtonsInterfaceAndIsNamedWi
                L"btnCancel");
 }
 
-TEST_F(AccessibleWindows, TheFactoryRestoreQuestionIsAnAlertWithNamedButtons)
+TEST_F(AccessibleWindows, TheFactoryRestoreQuestionIsADialogWithNamedButtons)
 {
     connectedWindow();
     withDialog([&] { press(accessibleOf(*window_, L"btn_mouse_restore_factory")); },
