@@ -6,6 +6,7 @@
 #include "config/ProgramName.h"
 #include "config/UserSettings.h"
 #include "toolkit/AppNamedIds.h"
+#include "toolkit/ColorScheme.h"
 #include "toolkit/FileResourceProvider.h"
 #include "toolkit/SMessageBox.h"
 #include "toolkit/SApplication.h"
@@ -68,6 +69,7 @@ bool AppStartup::prepare()
     }
     application_->registerNamedIds(appNamedIdTable());
     application_->addResourceProvider(package_);
+    application_->setColorScheme(desktopColorScheme());
     if (!application_->loadUiDefinitions(kUiDefinitions)) {
         error_ = "the UI definitions \"UIDEF:XML_INIT\" cannot be loaded from " + pathText(packageDir);
         return false;

@@ -2,6 +2,7 @@
 
 #include "config/ProgramName.h"
 
+#include "toolkit/Accessible.h"
 #include "toolkit/FileResourceProvider.h"
 #include "toolkit/SHostWnd.h"
 #include "toolkit/SWindow.h"
@@ -33,6 +34,7 @@ SApplication* SApplication::instance_ = nullptr;
 SApplication::SApplication(std::wstring hostClassName, Registrar registrar) : hostClassName_(std::move(hostClassName))
 {
     instance_ = this;
+    installToolkitAccessibility();
     skinPool_.add(kPlaceholderSkinName,
                   std::make_shared<ColorSkin>(std::vector<QColor>{QColor(0xC8, 0xC8, 0xC8)}, 0, QColor(0xD0, 0x20, 0x20)));
     if (registrar) {

@@ -76,8 +76,10 @@ public:
     // An icon from "ICON:name" or "name" (type ICON assumed), SVG or PNG.
     QIcon loadIcon(std::wstring_view name) const;
 
-    // UI definitions; named string 1 is the instance name.
+    // UI definitions; named string 1 is the instance name. They are drawn
+    // in the colour scheme set before (dark unless set).
     bool loadUiDefinitions(std::wstring_view resourceName);
+    void setColorScheme(ColorScheme scheme) { uiDefinitions_.setColorScheme(scheme); }
     // Gives what Qt draws by itself (tooltips, menus, popups, file choosers)
     // the definitions' named colours (themePalette).
     void applyThemePalette() const;

@@ -1,5 +1,6 @@
 #include "toolkit/SComboBox.h"
 
+#include "toolkit/AccessibleControls.h"
 #include "toolkit/AttributeTable.h"
 #include "toolkit/LayoutBuilder.h"
 #include "toolkit/TextUtil.h"
@@ -240,6 +241,9 @@ bool SComboBox::eventFilter(QObject* watched, QEvent* event)
     if (watched == combo_ && event->type() == QEvent::Paint && skin()) {
         paintFace();
         return true;
+    }
+    if (watched == combo_ && event->type() == QEvent::FocusIn) {
+        syncFocusProxyName(*this);
     }
     return SWindow::eventFilter(watched, event);
 }

@@ -1,5 +1,6 @@
 #include "toolkit/SEdit.h"
 
+#include "toolkit/AccessibleControls.h"
 #include "toolkit/AttributeTable.h"
 #include "toolkit/SMenu.h"
 #include "toolkit/TextUtil.h"
@@ -148,6 +149,9 @@ bool SEdit::eventFilter(QObject* watched, QEvent* event)
     }
     switch (event->type()) {
     case QEvent::FocusIn:
+        syncFocusProxyName(*this);
+        update();
+        break;
     case QEvent::FocusOut:
         update();
         break;

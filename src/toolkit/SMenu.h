@@ -24,7 +24,7 @@ class xml_node;
 //
 // extended (SMenuEx), root <menuRoot> (or a <menuItem> whose children are the items):
 //   <menuRoot trCtx="more" width="160">
-//     <menuItem id="6" text="Exit" icon="main:state_cancel_png"/>
+//     <menuItem id="6" text="Exit" icon="main:menu_exit_png"/>
 //     <menuItem text="More"> <menuItem id="7" text="About"/> </menuItem>
 //   </menuRoot>
 //

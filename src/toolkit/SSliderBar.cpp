@@ -1,5 +1,6 @@
 #include "toolkit/SSliderBar.h"
 
+#include "toolkit/Accessible.h"
 #include "toolkit/AttributeTable.h"
 
 #include <QKeyEvent>
@@ -98,6 +99,7 @@ void SSliderBar::setValue(int value)
     if (clamped != value_) {
         value_ = clamped;
         update();
+        notifyAccessibleValueChanged(*this, value_);
     }
 }
 
@@ -169,6 +171,7 @@ void SSliderBar::moveByUser(int value)
     }
     value_ = clamped;
     update();
+    notifyAccessibleValueChanged(*this, value_);
     EventSliderPos event;
     event.nPos = value_;
     fireEvent(event);

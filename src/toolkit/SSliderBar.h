@@ -18,6 +18,9 @@ public:
     int getValue() const { return value_; }
     // Clamped to the range; fires nothing.
     void setValue(int value);
+    // Moves the slider as the user does (assistive technology): clamped, and
+    // fires EventSliderPos when the position changed.
+    void setValueByUser(int value) { moveByUser(value); }
     void setRange(int minimum, int maximum);
     int minimum() const { return min_; }
     int maximum() const { return max_; }

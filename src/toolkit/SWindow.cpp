@@ -1,5 +1,7 @@
 #include "toolkit/SWindow.h"
 
+#include "toolkit/Accessible.h"
+#include "toolkit/AccessibleControls.h"
 #include "toolkit/AttributeTable.h"
 #include "toolkit/LayoutBuilder.h"
 #include "toolkit/PosLayout.h"
@@ -120,6 +122,12 @@ struct WindowAttributes {
         w.layoutTip_ = expanded(v);
         w.tipFromLayout_ = true;
         w.setToolTip(w.translate(w.layoutTip_));
+        return applied();
+    }
+    static AttrResult accName(SWindow& w, const std::wstring& v, bool)
+    {
+        w.layoutAccName_ = expanded(v);
+        w.setAccessibleName(w.translate(w.layoutAccName_));
         return applied();
     }
     static AttrResult skin(SWindow& w, const std::wstring& v, bool)
@@ -343,6 +351,7 @@ const AttributeRow<SWindow> kWindowAttributes[] = {
     {L"id", &WindowAttributes::id},
     {L"text", &WindowAttributes::text},
     {L"tip", &WindowAttributes::tip},
+    {L"accName", &WindowAttributes::accName},
     {L"skin", &WindowAttributes::skin},
     {L"visible", &WindowAttributes::visible},
     {L"enable", &WindowAttributes::enable},
@@ -424,6 +433,7 @@ void SWindow::setDisplayText(const QString& text)
     text_ = text;
     updateGeometry();
     update();
+    notifyAccessibleNameChanged(*this);
 }
 
 void SWindow::setToolTipText(const std::wstring& text)
@@ -455,9 +465,13 @@ void SWindow::setTextColor(SColorRef color)
 {
     textColor_ = color;
     QPalette p = palette();
-    p.setColor(QPalette::WindowText, toQColor(color));
-    p.setColor(QPalette::Text, toQColor(color));
-    p.setColor(QPalette::ButtonText, toQColor(color));
+    // Disabled text keeps the palette's disabled colour, so that a disabled
+    // control below this widget (an edit's text, a caption) looks disabled.
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        p.setColor(group, QPalette::WindowText, toQColor(color));
+        p.setColor(group, QPalette::Text, toQColor(color));
+        p.setColor(group, QPalette::ButtonText, toQColor(color));
+    }
     setPalette(p);
     update();
 }
@@ -467,6 +481,7 @@ void SWindow::setCheck(bool checked)
     if (checked_ != checked) {
         checked_ = checked;
         update();
+        notifyAccessibleCheckedChanged(*this);
     }
 }
 
@@ -651,6 +666,10 @@ void SWindow::onLanguageChanged()
     if (tipFromLayout_) {
         setToolTip(translate(layoutTip_));
     }
+    if (!layoutAccName_.isEmpty()) {
+        setAccessibleName(translate(layoutAccName_));
+    }
+    syncFocusProxyName(*this);
 }
 
 QString SWindow::translationContext() const

@@ -258,6 +258,7 @@ private:
     bool textFromLayout_ = false;
     QString layoutTip_;
     bool tipFromLayout_ = false;
+    QString layoutAccName_;  // "accName" of the layout, before translation
     std::shared_ptr<ISkin> skin_;
     SColorRef backgroundColor_ = 0;
     SColorRef textColor_ = 0;

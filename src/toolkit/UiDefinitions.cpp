@@ -65,7 +65,8 @@ std::shared_ptr<ISkin> imageSkin(SApplication& app, const XmlSource& table, cons
         report(diagnostics, table, node, QStringLiteral("image \"%1\" cannot be read: %2").arg(src, failure));
         return nullptr;
     }
-    auto skin = ImageSkin::fromData(*data, options);
+    const QByteArray drawn = app.uiDefinitions().schemeMap().mapSvg(src, *data);
+    auto skin = ImageSkin::fromData(drawn, options);
     if (!skin) {
         report(diagnostics, table, node,
                QStringLiteral("image \"%1\" (%2) is broken, cut short or not an SVG or raster image")
@@ -166,6 +167,20 @@ bool UiDefinitions::load(SApplication& app, std::wstring_view resourceName, std:
         report(diagnostics, definitions, root, QStringLiteral("root must be <uidef>"));
         return false;
     }
+    // The chosen scheme's table first: every colour after it is drawn with it.
+    for (const pugi::xml_node& node : root.children("scheme")) {
+        if (text(node.attribute("name")) != colorSchemeName(scheme_)) {
+            continue;
+        }
+        XmlSource table;
+        if (!loadTable(app, text(node.attribute("src")), table, diagnostics)) {
+            continue;
+        }
+        QString error;
+        if (!schemeMap_.load(table.root(), error)) {
+            report(diagnostics, table, table.root(), error);
+        }
+    }
     // Strings and colours first: skins may name colours.
     for (const char* kind : {"string", "color", "skin"}) {
         for (const pugi::xml_node& node : root.children(kind)) {
@@ -184,7 +199,8 @@ bool UiDefinitions::load(SApplication& app, std::wstring_view resourceName, std:
     }
     for (const pugi::xml_node& node : root.children()) {
         const std::string_view kind = node.name();
-        if (node.type() == pugi::node_element && kind != "string" && kind != "color" && kind != "skin") {
+        if (node.type() == pugi::node_element && kind != "string" && kind != "color" && kind != "skin" &&
+            kind != "scheme") {
             report(diagnostics, definitions, node, QStringLiteral("unknown element <%1>").arg(QString::fromUtf8(node.name())));
         }
     }
@@ -221,7 +237,7 @@ void UiDefinitions::loadColors(const XmlSource& table, std::vector<QString>& dia
             report(diagnostics, table, node, QStringLiteral("bad colour \"%1\"").arg(text(node.attribute("value"))));
             continue;
         }
-        colors_.emplace_back(QString::fromUtf8(node.name()), *color);
+        colors_.emplace_back(QString::fromUtf8(node.name()), schemeMap_.map(*color));
     }
 }
 
@@ -267,5 +283,6 @@ std::optional<QColor> UiDefinitions::parseColor(std::wstring_view value) const
     if (t.startsWith(kColorRef)) {
         return colorByName(t.mid(kColorRef.size()));
     }
-    return parseColorText(value);
+    const auto color = parseColorText(value);
+    return color ? std::optional<QColor>(schemeMap_.map(*color)) : std::nullopt;
 }

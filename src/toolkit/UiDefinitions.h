@@ -1,5 +1,7 @@
 #pragma once
 
+#include "toolkit/ColorScheme.h"
+
 #include <QColor>
 #include <QString>
 
@@ -30,12 +32,21 @@ class xml_node;
 // radius="4" border="#464f5d"/> gives one solid colour per state. After the
 // tables named in the definitions, every resource of type SKIN is loaded as a
 // further table, in index order; a later skin of the same name replaces an earlier one.
+//
+// Colour schemes: <scheme name="light" src="values:scheme_light"/> names the
+// table (see ColorSchemeMap) that turns the package's own (dark) colours into
+// those of a scheme. With that scheme chosen (setColorScheme, before load),
+// named colours, colours in layouts and skin tables and the SVG images of
+// skins are drawn with its colours.
 class UiDefinitions {
 public:
     // Loads the definitions and everything they name; problems are appended
     // to `diagnostics` ("file:line: message"). False when the definitions
     // resource itself is missing or malformed.
     bool load(SApplication& app, std::wstring_view resourceName, std::vector<QString>& diagnostics);
+    void setColorScheme(ColorScheme scheme) { scheme_ = scheme; }
+    ColorScheme colorScheme() const { return scheme_; }
+    const ColorSchemeMap& schemeMap() const { return schemeMap_; }
     // Loads one skin table into the application's skin pool.
     static void loadSkinTable(SApplication& app, const XmlSource& table, std::vector<QString>& diagnostics);
 
@@ -56,4 +67,6 @@ private:
 
     std::vector<std::pair<QString, QString>> strings_;
     std::vector<std::pair<QString, QColor>> colors_;
+    ColorScheme scheme_ = ColorScheme::Dark;
+    ColorSchemeMap schemeMap_;
 };

@@ -18,6 +18,7 @@
 #include "toolkit/SHostWnd.h"
 #include "toolkit/SMenu.h"
 #include "toolkit/STabCtrl.h"
+#include "toolkit/Accessible.h"
 #include "toolkit/SWindow.h"
 #include "toolkit/TextUtil.h"
 #include "toolkit/Translator.h"
@@ -109,6 +110,8 @@ void collectTexts(const SHostWnd& host, std::vector<Shown>& shown)
         const QString where = window + QLatin1Char('/') + QString::fromStdWString(widget->name());
         shown.push_back({where, QString::fromStdWString(widget->windowText())});
         shown.push_back({where + QStringLiteral(" tooltip"), widget->toolTip()});
+        // What a screen reader reads out.
+        shown.push_back({where + QStringLiteral(" accessible name"), accessibleNameOf(*widget)});
         if (const auto* combo = dynamic_cast<const SComboBox*>(widget)) {
             for (int i = 0; i < combo->getCount(); ++i) {
                 shown.push_back({where + QStringLiteral(" item"), QString::fromStdWString(combo->getItemText(i))});

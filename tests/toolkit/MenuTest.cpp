@@ -1,6 +1,7 @@
 #include "ToolkitTestSupport.h"
 
 #include "toolkit/SMenu.h"
+#include "toolkit/Skin.h"
 #include "toolkit/Translator.h"
 #include "toolkit/XmlSource.h"
 
@@ -204,6 +205,30 @@ TEST_P(PackageMenus, CarryCommandSixToClose)
     SMenuBase& menu = GetParam().extended ? static_cast<SMenuBase&>(extended) : classic;
     ASSERT_TRUE(menu.loadMenu(GetParam().resource)) << menu.errorText().toStdString();
     EXPECT_NE(actionWithId(*menu.qmenu(), 6), nullptr);
+}
+
+// A menu item's icon is drawn in a small square: its image must be one
+// square picture, not a strip of button states squeezed into the square.
+TEST_P(PackageMenus, ItemIconsAreSquarePicturesOfOneState)
+{
+    addProjectPackage();
+    XmlSource menuXml;
+    ASSERT_TRUE(app->loadXml(GetParam().resource, menuXml)) << menuXml.error().toStdString();
+    int icons = 0;
+    for (const pugi::xpath_node& item : menuXml.document().select_nodes("//*[@icon]")) {
+        const std::wstring icon = QString::fromUtf8(item.node().attribute("icon").value()).toStdWString();
+        const auto data = app->readResource(icon);
+        ASSERT_TRUE(data.has_value()) << QString::fromStdWString(icon).toStdString();
+        const auto image = ImageSkin::fromData(*data, ImageSkin::Options{});
+        ASSERT_NE(image, nullptr) << QString::fromStdWString(icon).toStdString();
+        EXPECT_EQ(image->size().width(), image->size().height())
+            << QString::fromStdWString(icon).toStdString() << " is " << image->size().width() << "x"
+            << image->size().height();
+        ++icons;
+    }
+    if (GetParam().extended) {
+        EXPECT_GT(icons, 0) << "the \"more\" menu's exit item has its icon";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Package, PackageMenus,

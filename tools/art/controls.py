@@ -18,6 +18,15 @@ from svgkit import (ACCENT, ACCENT_DARK, ACCENT_LIGHT, BG0, BG2, BG3, BG4, DISAB
 NORMAL, HOVER, PUSHED, DISABLED_STATE = range(4)
 
 
+def _sheen(prefix, width, height, radius, opacity):
+    """Light from above: a white glow inside the frame fading out towards the
+    middle. A shape filled with a gradient, not a line, so that it has no edge
+    to show as a seam at any scale."""
+    gid = f"{prefix}sheen"
+    defs = linear(gid, 0, 0, 0, 1, [(0, WHITE, opacity), (0.5, WHITE, 0)])
+    return defs, rect(1, 1, width - 2, height - 2, rx=radius, fill=f"url(#{gid})")
+
+
 def icon_button(icon, size=32):
     """A square icon button, four states."""
     def draw(state, prefix):
@@ -27,16 +36,16 @@ def icon_button(icon, size=32):
             PUSHED: (ACCENT_DARK, ACCENT, WHITE),
             DISABLED_STATE: (BG2, BG3, DISABLED),
         }[state]
-        inset = 2.5
         icon_size = size * 0.62
         offset = (size - icon_size) / 2
         body = [rect(0.5, 0.5, size - 1, size - 1, rx=7, fill=fill, stroke=stroke),
                 icons.place(icon(colour), offset, offset + (0.5 if state == PUSHED else 0),
                             icon_size)]
+        defs = ""
         if state == HOVER:
-            body.insert(1, path(f"M{inset + 4},1.5h{size - 2 * inset - 8}", stroke=WHITE,
-                                stroke_opacity=0.12))
-        return "", body
+            defs, sheen = _sheen(prefix, size, size, 6.5, 0.08)
+            body.insert(1, sheen)
+        return defs, body
     return strip(size, size, 4, draw)
 
 
@@ -60,9 +69,11 @@ def text_button(primary, width=110, height=34):
         gid = f"{prefix}g"
         defs = linear(gid, 0, 0, 0, 1, [(0, top), (1, bottom)])
         body = [rect(0.5, 0.5, width - 1, height - 1, rx=8, fill=f"url(#{gid})",
-                     stroke=stroke, stroke_opacity=0.9),
-                path(f"M8,1.5h{width - 16}", stroke=WHITE,
-                     stroke_opacity=0.0 if state in (PUSHED, DISABLED_STATE) else 0.22)]
+                     stroke=stroke, stroke_opacity=0.9)]
+        if state not in (PUSHED, DISABLED_STATE):
+            sheen_defs, sheen = _sheen(prefix, width, height, 7.5, 0.09)
+            defs += sheen_defs
+            body.append(sheen)
         return defs, body
     return strip(width, height, 4, draw)
 
@@ -195,6 +206,12 @@ def tab_head_background(width=640, height=52):
     return single(width, height, draw)
 
 
+def menu_icon(icon, size=24):
+    """The icon of a menu item: one square image in a grey that reads on a
+    dark menu and on a light one."""
+    return single(size, size, lambda prefix: ("", [icons.place(icon(MUTED), 0, 0, size)]))
+
+
 def icon_states(icon, size=24):
     """A tab or menu icon: normal, hover, selected."""
     def draw(state, prefix):
@@ -265,7 +282,11 @@ def combo_arrow(size=16):
 def edit_frame(width=120, height=30):
     """An edit box: normal, hover, focused, disabled."""
     def draw(state, prefix):
-        stroke = {0: LINE, 1: LINE2, 2: ACCENT, 3: BG3}[state]
+        if state == 3:
+            # Disabled: no dark well to type into, only a faint outline.
+            return "", [rect(0.5, 0.5, width - 1, height - 1, rx=6, fill=BG2, fill_opacity=0.5,
+                             stroke=LINE, stroke_opacity=0.6)]
+        stroke = {0: LINE, 1: LINE2, 2: ACCENT}[state]
         return "", [rect(0.5, 0.5, width - 1, height - 1, rx=6, fill=BG0, stroke=stroke)]
     return strip(width, height, 4, draw)
 

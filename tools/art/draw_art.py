@@ -35,6 +35,7 @@ ARTWORK = [
     ("main:ioc_func_rgb_png", "image/main/ioc_func_rgb.svg",
      lambda: controls.icon_states(icons.rgb)),
     ("main:more_menu_png", "image/main/more_menu.svg", lambda: controls.icon_button(icons.dots)),
+    ("main:menu_exit_png", "image/main/menu_exit.svg", lambda: controls.menu_icon(icons.exit_door)),
     # Profile combo box.
     ("main:cbox_profile_normal_png", "image/main/cbox_profile_normal.svg",
      lambda: controls.combo_frame()),

@@ -120,6 +120,13 @@ def close(c):
     return group([path("M7 7l10 10M17 7L7 17", **_stroke(c, 1.6))])
 
 
+def exit_door(c):
+    """An open door with an arrow going out: leave the program."""
+    s = _stroke(c)
+    return group([path("M13.5 4.5H7a1.5 1.5 0 0 0-1.5 1.5v12A1.5 1.5 0 0 0 7 19.5h6.5", **s),
+                  path("M10.5 12h9.5M16.5 8.5L20 12l-3.5 3.5", **s)])
+
+
 def chevron_down(c):
     return group([path("M7 10l5 5 5-5", **_stroke(c, 2))])
 

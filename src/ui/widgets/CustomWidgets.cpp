@@ -1,5 +1,6 @@
 #include "ui/widgets/CustomWidgets.h"
 
+#include "ui/widgets/AccessibleCoordButtonImage.h"
 #include "ui/widgets/CoordButtonImage.h"
 #include "ui/widgets/SAnimImg.h"
 #include "ui/widgets/SCheckBoxEx.h"
@@ -10,6 +11,7 @@
 #include "ui/widgets/STabCtrl2.h"
 #include "ui/widgets/STabPage2.h"
 
+#include "toolkit/Accessible.h"
 #include "toolkit/SApplication.h"
 
 void registerCustomWidgets(SApplication& app)
@@ -23,4 +25,11 @@ void registerCustomWidgets(SApplication& app)
     app.registerWindowClass<SSImage>();
     app.registerWindowClass<SRadioBoxEx>();
     app.registerWindowClass<SCheckBoxEx>();
+
+    using Role = QAccessible::Role;
+    using NamedBy = AccessibleClass::NamedBy;
+    registerAccessibleClass(CoordButtonImage::kClassTag, {Role::Graphic, NamedBy::Label},
+                            &makeAccessibleCoordButtonImage);
+    registerAccessibleClass(SSImage::kClassTag, {Role::ColorChooser, NamedBy::Label});
+    registerAccessibleClass(SAnimImg::kClassTag, {Role::Graphic, NamedBy::OwnText});
 }
