@@ -75,6 +75,17 @@ void showNumber(SWindow* widget, int value)
     }
 }
 
+// A component box shows a new value unless the user is typing in it: the
+// mouse's answer to an earlier change must not undo what is being typed.
+void showComponent(SWindow* edit, int value)
+{
+    const auto* editor = edit != nullptr ? edit->findChild<QLineEdit*>() : nullptr;
+    if (editor != nullptr && editor->hasFocus() && editor->isModified()) {
+        return;
+    }
+    showNumber(edit, value);
+}
+
 SColorRef opaque(const RgbColor& colour) { return makeColor(colour.red, colour.green, colour.blue); }
 
 std::uint8_t componentOf(SColorRef colour, size_t component)
@@ -402,7 +413,7 @@ void MouseUi::showPanelColour(ColourPanel& panel, SColorRef colour)
         panel.preview->setBackgroundColor(colour);
     }
     for (size_t component = 0; component < panel.components.size(); ++component) {
-        showNumber(panel.components[component], componentOf(colour, component));
+        showComponent(panel.components[component], componentOf(colour, component));
     }
     if (panel.pad) {
         panel.pad->markColour(static_cast<std::uint32_t>(colorRed(colour)) << 16 |

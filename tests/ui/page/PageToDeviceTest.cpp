@@ -355,7 +355,8 @@ struct TypedRow {
     std::optional<int> sent;      // the component that reaches the mouse; none when refused
 };
 
-class TypedComponents : public PageToDevice, public testing::WithParamInterface<TypedRow> {
+// The page with a mouse that holds (10, 20, 30) in the first zone and (40, 50, 60) in the stage.
+class Typing : public PageToDevice {
 protected:
     void SetUp() override
     {
@@ -396,6 +397,8 @@ protected:
 
     std::vector<std::wstring> notices;
 };
+
+class TypedComponents : public Typing, public testing::WithParamInterface<TypedRow> {};
 
 TEST_P(TypedComponents, sendTheColourOrAreRefusedByName)
 {
@@ -449,6 +452,26 @@ INSTANTIATE_TEST_SUITE_P(
                     TypedRow{"fractionIsRefused", L"color_panel_b", "1.5", true, std::nullopt},
                     TypedRow{"emptyIsRefused", L"mouse_dpi_color_panel_r", "", true, std::nullopt}),
     [](const auto& info) { return std::string(info.param.label); });
+
+// What the mouse reports while the user types does not replace the typing.
+TEST_F(Typing, keepsWhatIsBeingTypedWhenTheMouseReports)
+{
+    auto* editor = widget(L"color_panel_g")->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    editor->setFocus();
+    editor->selectAll();
+    editor->insert(QStringLiteral("12"));
+    LightDat light;
+    light.area_colors[0] = RgbColor{1, 2, 3};
+    device->light.shape.setCurrentValue(light, 0, false, false);
+    DpiDat dpi;
+    dpi.red = 4;
+    device->dpi.shape.setCurrentValue(dpi, 0, false, false);
+    ASSERT_TRUE(processEventsUntil([&] { return textOf(L"mouse_dpi_color_panel_r") == L"4"; }));
+    EXPECT_TRUE(editor->hasFocus());
+    EXPECT_EQ(textOf(L"color_panel_r"), L"1") << "the boxes not being typed in follow the mouse";
+    EXPECT_EQ(editor->text(), QStringLiteral("12"));
+}
 
 // The same value again changes nothing, so nothing is sent.
 TEST_F(PageToDevice, typingTheShownValueSendsNothing)
