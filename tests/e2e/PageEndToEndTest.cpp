@@ -652,7 +652,7 @@ TEST_P(MousectlThroughTheWindow, SendsWhatMousectlSendsAndThePageShowsIt)
 // tests), from a factory-fresh mouse.
 const MousectlCase kMousectlCases[] = {
     {"DpiLevel", {"set", "dpi-level", "5"}, {"07 FB 50 FF 00 00"}, {"bar_mouse_dpi_grade", "5"}},
-    {"DpiColour", {"set", "dpi-color", "10a0Ff"}, {"07 FB 00 10 A0 FF"}, {"cmb_mouse_dpi_index", "Stage 1"}},
+    {"DpiColour", {"set", "dpi-color", "10a0Ff"}, {"07 FB 00 10 A0 FF"}, {"mouse_dpi_color_panel_preview", "#10A0FF"}},
     {"Effect",
      {"set", "effect", "5"},
      {"07 FC 05 03 02 00 00 00 00 FF 00 00 FF 00 00 FF 00 00 FF", "07 F5"},
