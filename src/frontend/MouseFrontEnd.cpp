@@ -31,11 +31,6 @@ void MouseFrontEnd::chooseDpiLevel(int level)
     }
 }
 
-void MouseFrontEnd::chooseDpiBrightness(int brightness)
-{
-    dpiBrightness_.setCurrentValue(brightness, 0, false, false);
-}
-
 void MouseFrontEnd::chooseStageColour(const StageColour& colour)
 {
     if (DpiDat* dpi = dpi_.tryAt(-1)) {

@@ -27,7 +27,6 @@ public:
     void chooseMode(int mode);
     void chooseDpiStage(int stage);
     void chooseDpiLevel(int level);
-    void chooseDpiBrightness(int brightness);
     void chooseStageColour(const StageColour& colour);
     void chooseEffect(int effect);
     void changeLight(const LightChange& change);
@@ -40,7 +39,6 @@ public:
     ModeShape& mode() { return mode_; }
     DpiStageShape& dpiStage() { return dpiStage_; }
     DpiShape& dpi() { return dpi_; }
-    DpiBrightnessShape& dpiBrightness() { return dpiBrightness_; }
     LightEffectIndexShape& effectIndex() { return effectIndex_; }
     LightShape& light() { return light_; }
     // Holds 1 from a factory-restore request until the device logic has done it.
@@ -60,7 +58,6 @@ private:
     ModeShape mode_;
     DpiStageShape dpiStage_;
     DpiShape dpi_;
-    DpiBrightnessShape dpiBrightness_;
     LightEffectIndexShape effectIndex_;
     LightShape light_;
     ButtonAssignmentShape buttonAssignment_;

@@ -11,14 +11,16 @@
 #include "toolkit/SWindow.h"
 #include "toolkit/WindowMessages.h"
 #include "frontend/MouseTables.h"
-#include "ui/EditorChoice.h"
 #include "ui/ButtonTooltip.h"
+#include "ui/ColourComponentText.h"
 #include "ui/DataNames.h"
+#include "ui/EditorChoice.h"
 #include "ui/MacroRecordDlg.h"
 #include "ui/MouseUiTables.h"
 #include "ui/WidgetMap.h"
 #include "ui/widgets/CoordButtonImage.h"
 
+#include <QLineEdit>
 #include <QString>
 #include <QTimer>
 
@@ -50,7 +52,6 @@ constexpr wchar_t kRestoreButton[] = L"btn_mouse_restore_factory";
 constexpr wchar_t kBrightnessBar[] = L"bar_mouse_brightness";
 constexpr wchar_t kSpeedBar[] = L"bar_mouse_speed";
 constexpr wchar_t kDpiLevelBar[] = L"bar_mouse_dpi_grade";
-constexpr wchar_t kDpiBrightnessBar[] = L"bar_mouse_dpi_brightness";
 constexpr char kRestoreText[] = "All settings will be restored, are you sure you want to continue?";
 constexpr char kRestoreCaption[] = "Warning";
 
@@ -73,6 +74,32 @@ void showNumber(SWindow* widget, int value)
     if (widget != nullptr) {
         widget->setWindowText(std::to_wstring(value));
     }
+}
+
+// A component box shows a new value unless the user is typing in it: the
+// mouse's answer to an earlier change must not undo what is being typed.
+void showComponent(SWindow* edit, int value)
+{
+    const auto* editor = edit != nullptr ? edit->findChild<QLineEdit*>() : nullptr;
+    if (editor != nullptr && editor->hasFocus() && editor->isModified()) {
+        return;
+    }
+    showNumber(edit, value);
+}
+
+SColorRef opaque(const RgbColor& colour) { return makeColor(colour.red, colour.green, colour.blue); }
+
+std::uint8_t componentOf(SColorRef colour, size_t component)
+{
+    const std::array<std::uint8_t, 3> components{colorRed(colour), colorGreen(colour), colorBlue(colour)};
+    return components.at(component);
+}
+
+// "#RRGGBB", as a swatch's tooltip tells its colour.
+std::wstring colourName(SColorRef colour)
+{
+    return QStringLiteral("#%1").arg(colorRed(colour) << 16 | colorGreen(colour) << 8 | colorBlue(colour), 6, 16,
+                                     QLatin1Char('0')).toUpper().toStdWString();
 }
 
 int defaultEditor(ProfileGroup& profile, const std::map<int, std::wstring>& buttonNames, SHostWnd* parent)
@@ -140,6 +167,11 @@ void MouseUi::initPage(SWindow* root, SHostWnd* window)
 
     speedBar_ = find<SSliderBar>(kSpeedBar);
     brightnessBar_ = find<SSliderBar>(kBrightnessBar);
+    speedText_ = find<SWindow>(L"text_mouse_speed");
+    brightnessText_ = find<SWindow>(L"text_mouse_brightness");
+    for (size_t area = 0; area < zoneSwatches_.size(); ++area) {
+        zoneSwatches_[area] = find<SWindow>((L"color_area" + std::to_wstring(area + 1) + L"_current").c_str());
+    }
     const auto collectRadios = [this](std::vector<QPointer<SWindow>>& list, std::initializer_list<int> ids) {
         list.clear();
         for (int id : ids) {
@@ -165,6 +197,7 @@ void MouseUi::initPage(SWindow* root, SHostWnd* window)
                 edit = nullptr;
             }
         }
+        watchTypedComponents(panel);
         if (panel.pad) {
             auto proxy = std::make_unique<SSImage::FuncProxy<MouseUi>>(this, handler);
             panel.pad->setFuncProxy(proxy.get());
@@ -174,7 +207,6 @@ void MouseUi::initPage(SWindow* root, SHostWnd* window)
     findPanel(lightPanel_, L"color_panel", &MouseUi::onLightPadColour);
 
     subscribeCombo(dpiStageCombo_, L"cmb_mouse_dpi_index");
-    dpiBrightnessBar_ = find<SSliderBar>(kDpiBrightnessBar);
     dpiLevelBar_ = find<SSliderBar>(kDpiLevelBar);
     findPanel(dpiPanel_, L"mouse_dpi_color_panel", &MouseUi::onDpiPadColour);
     dpiValueText_ = find<SWindow>(L"text_mouse_dpi_grade");
@@ -191,6 +223,7 @@ void MouseUi::initPage(SWindow* root, SHostWnd* window)
         status_.data()[i] = 0;
     }
     status_.bind(this, &MouseUi::onStatusChanged, true);
+    connection_.bind(this, &MouseUi::onConnectionChanged, false);
 
     // Told once the window is up rather than while it is being built; the
     // window owns the page, so the queued call dies with it.
@@ -236,12 +269,12 @@ bool MouseUi::onCommand(EventArgs* event)
         return true;
     }
     if (inRange(id, kLightPresetFirst, kLightPresetLast)) {
-        applyLightColour(presetColour(static_cast<size_t>(id - kLightPresetFirst)), 0, true);
+        applyLightColour(presetColour(static_cast<size_t>(id - kLightPresetFirst)), 0);
         return true;
     }
     if (inRange(id, kAreaPresetFirst, kAreaPresetLast)) {
         const auto k = static_cast<size_t>(id - kAreaPresetFirst);
-        applyLightColour(presetColour(k % kPresetsPerArea), k / kPresetsPerArea, false);
+        applyLightColour(presetColour(k % kPresetsPerArea), k / kPresetsPerArea);
         return true;
     }
     if (inRange(id, kDpiPresetFirst, kDpiPresetLast)) {
@@ -263,15 +296,16 @@ bool MouseUi::onSlider(EventArgs* event)
         LightChange change;
         (name == kBrightnessBar ? change.brightness : change.speed) = static_cast<uint8_t>(position);
         controls_.changeLight(change);
+        showNumber(name == kBrightnessBar ? brightnessText_ : speedText_, position);
         return true;
     }
     if (name == kDpiLevelBar) {
         controls_.chooseDpiLevel(position);
         showDpiValue(position);
-        return true;
-    }
-    if (name == kDpiBrightnessBar) {
-        controls_.chooseDpiBrightness(position);
+        const int* stage = controls_.dpiStage().tryAt(-1);
+        if (connected_ && stage != nullptr) {
+            showStageLevel(*stage, position);
+        }
         return true;
     }
     return false;
@@ -302,7 +336,7 @@ bool MouseUi::onComboChanged(EventArgs* event)
 void MouseUi::onLightPadColour(unsigned, int, int, std::uint32_t* colour)
 {
     if (colour != nullptr) {
-        applyLightColour(exchangeRedBlue(*colour), 0, true);
+        applyLightColour(exchangeRedBlue(*colour), 0);
     }
 }
 
@@ -313,30 +347,92 @@ void MouseUi::onDpiPadColour(unsigned, int, int, std::uint32_t* colour)
     }
 }
 
-void MouseUi::applyLightColour(SColorRef colour, size_t area, bool showComponents)
+void MouseUi::applyLightColour(SColorRef colour, size_t area)
 {
-    if (lightPanel_.preview) {
-        lightPanel_.preview->setBackgroundColor(colour);
-    }
-    if (showComponents) {
-        showNumber(lightPanel_.components[0], colorRed(colour));
-        showNumber(lightPanel_.components[1], colorGreen(colour));
-        showNumber(lightPanel_.components[2], colorBlue(colour));
-    }
     LightChange change;
     change.areas.at(area) = RgbColor{colorRed(colour), colorGreen(colour), colorBlue(colour)};
     controls_.changeLight(change);
+    if (const LightDat* light = controls_.light().tryAt(-1)) {
+        showLightColours(*light);
+    }
 }
 
 void MouseUi::applyDpiColour(SColorRef colour)
 {
-    if (dpiPanel_.preview) {
-        dpiPanel_.preview->setBackgroundColor(colour);
-    }
-    showNumber(dpiPanel_.components[0], colorRed(colour));
-    showNumber(dpiPanel_.components[1], colorGreen(colour));
-    showNumber(dpiPanel_.components[2], colorBlue(colour));
+    showPanelColour(dpiPanel_, colour);
     controls_.chooseStageColour(StageColour{colorRed(colour), colorGreen(colour), colorBlue(colour), colorAlpha(colour)});
+}
+
+void MouseUi::watchTypedComponents(ColourPanel& panel)
+{
+    for (size_t component = 0; component < panel.components.size(); ++component) {
+        auto* editor = panel.components[component] ? panel.components[component]->findChild<QLineEdit*>() : nullptr;
+        if (editor != nullptr) {
+            // Enter, or leaving the box after changing it.
+            QObject::connect(editor, &QLineEdit::editingFinished, &editWatch_,
+                             [this, &panel, component] { onComponentTyped(panel, component); });
+        }
+    }
+}
+
+void MouseUi::onComponentTyped(ColourPanel& panel, size_t component)
+{
+    SWindow* edit = panel.components.at(component);
+    if (edit == nullptr) {
+        return;
+    }
+    // The preview holds the colour last shown or sent; the other two
+    // components come from it, whatever their boxes hold meanwhile.
+    const SColorRef shown = panel.preview ? panel.preview->backgroundColor() : makeColor(0, 0, 0);
+    const std::wstring typed = edit->windowText();
+    const std::optional<std::uint8_t> value = parseColourComponent(typed);
+    if (!value) {
+        showNumber(edit, componentOf(shown, component));
+        static constexpr const char* kComponentNames[] = {"Red", "Green", "Blue"};
+        const QString text = translate("%1 takes a whole number from 0 to 255; \"%2\" is not one.")
+                                 .arg(translate(kComponentNames[component]), QString::fromStdWString(typed));
+        notice_(window_, text.toStdWString(), translate("Colour not changed").toStdWString());
+        return;
+    }
+    showNumber(edit, *value);
+    if (componentOf(shown, component) == *value) {
+        return;
+    }
+    std::array<std::uint8_t, 3> rgb{colorRed(shown), colorGreen(shown), colorBlue(shown)};
+    rgb.at(component) = *value;
+    const SColorRef colour = makeColor(rgb[0], rgb[1], rgb[2]);
+    if (&panel == &lightPanel_) {
+        applyLightColour(colour, 0);
+    } else {
+        applyDpiColour(colour);
+    }
+}
+
+void MouseUi::showPanelColour(ColourPanel& panel, SColorRef colour)
+{
+    if (panel.preview) {
+        panel.preview->setBackgroundColor(colour);
+    }
+    for (size_t component = 0; component < panel.components.size(); ++component) {
+        showComponent(panel.components[component], componentOf(colour, component));
+    }
+    if (panel.pad) {
+        panel.pad->markColour(static_cast<std::uint32_t>(colorRed(colour)) << 16 |
+                              static_cast<std::uint32_t>(colorGreen(colour)) << 8 | colorBlue(colour));
+    }
+}
+
+void MouseUi::showLightColours(const LightDat& light)
+{
+    for (size_t area = 0; area < zoneSwatches_.size(); ++area) {
+        if (SWindow* swatch = zoneSwatches_[area]) {
+            const SColorRef colour = opaque(light.area_colors[area]);
+            swatch->setBackgroundColor(colour);
+            swatch->setToolTipText(colourName(colour));
+        }
+    }
+    // The one-colour effects use the first area's colour.
+    showPanelColour(lightPanel_, opaque(light.area_colors[0]));
 }
 
 void MouseUi::restoreFactorySettings()
@@ -412,6 +508,9 @@ void MouseUi::onLightChanged(int, const LightDat* values, uint32_t length, uint3
     if (speedBar_) {
         speedBar_->setValue(light.speed);
     }
+    showNumber(brightnessText_, light.brightness);
+    showNumber(speedText_, light.speed);
+    showLightColours(light);
     for (auto* list : {&leftRightRadios_, &splitMergeRadios_}) {
         for (size_t i = 0; i < list->size(); ++i) {
             if ((*list)[i]) {
@@ -432,13 +531,12 @@ void MouseUi::onDpiChanged(int, const DpiDat* values, uint32_t length, uint32_t,
         dpiLevelBar_->setValue(dpi.level);
     }
     // The stage's colour belongs to the DPI panel; the mouse keeps no opacity, so it shows opaque.
-    const SColorRef colour = makeColor(dpi.red, dpi.green, dpi.blue);
-    if (dpiPanel_.preview) {
-        dpiPanel_.preview->setBackgroundColor(colour);
+    showPanelColour(dpiPanel_, makeColor(dpi.red, dpi.green, dpi.blue));
+    // The mouse reports the current stage's settings: they are that stage's.
+    const int* stage = controls_.dpiStage().tryAt(-1);
+    if (connected_ && stage != nullptr) {
+        showStageLevel(*stage, dpi.level);
     }
-    showNumber(dpiPanel_.components[0], dpi.red);
-    showNumber(dpiPanel_.components[1], dpi.green);
-    showNumber(dpiPanel_.components[2], dpi.blue);
 }
 
 void MouseUi::showDpiValue(int32_t level)
@@ -448,8 +546,48 @@ void MouseUi::showDpiValue(int32_t level)
     }
 }
 
+void MouseUi::showStageLevel(int stage, std::optional<int> level)
+{
+    if (stage < 0 || static_cast<size_t>(stage) >= stageLevels_.size()) {
+        return;
+    }
+    const std::optional<int> dpi = level ? dpiValueOfLevel(*level) : std::nullopt;
+    stageLevels_[static_cast<size_t>(stage)] = dpi ? level : std::nullopt;
+    if (!dpiStageCombo_ || stage >= dpiStageCombo_->getCount()) {
+        return;
+    }
+    const QString name = QStringLiteral("Stage %1").arg(stage + 1);
+    const std::wstring text = (dpi ? translate("Stage %1 (%2 DPI)").arg(stage + 1).arg(*dpi)
+                                   : (root_ != nullptr ? root_->translate(name) : name))
+                                  .toStdWString();
+    if (dpiStageCombo_->getItemText(stage) == text) {
+        return;
+    }
+    // The list has no way to rename an item: it is replaced, keeping the choice.
+    const int chosen = dpiStageCombo_->getCurSel();
+    const intptr_t data = dpiStageCombo_->getItemData(stage);
+    dpiStageCombo_->deleteItem(stage);
+    dpiStageCombo_->insertItem(stage, text, data);
+    dpiStageCombo_->setCurSel(chosen);
+}
+
+void MouseUi::onConnectionChanged(int, const int* values, uint32_t length, uint32_t, uint32_t, uint32_t, int)
+{
+    if (length == 0) {
+        return;
+    }
+    connected_ = values[0] != 0;
+    // Another mouse, or this one after a factory restore, may hold other levels.
+    if (!connected_) {
+        for (size_t stage = 0; stage < stageLevels_.size(); ++stage) {
+            showStageLevel(static_cast<int>(stage), std::nullopt);
+        }
+    }
+}
+
 void MouseUi::onStatusChanged(int, const unsigned char* values, uint32_t length, uint32_t, uint32_t, uint32_t, int)
 {
+    shownStatus_.assign(values, values + length);
     if (!picture_) {
         return;
     }
@@ -557,10 +695,19 @@ QString MouseUi::translate(const char* text) const
 std::wstring MouseUi::buttonTooltip(const CoordButtonItem& item) const
 {
     const QString button = QString::fromStdWString(translatedDataName(item.name));
+    // The profile keeps one record per button whatever the mode it was made
+    // in; the mouse tells which buttons have an assignment in the current mode.
+    const std::optional<bool> assigned =
+        item.id >= 0 && static_cast<size_t>(item.id) < shownStatus_.size()
+            ? std::optional<bool>(shownStatus_[static_cast<size_t>(item.id)] != 0)
+            : std::nullopt;
     const ProfileGroup* profile = selectedProfileGroup(std::as_const(mouseProfileStore()));
     const RecordGroup* record = profile != nullptr ? findButtonRecord(*profile, item.id) : nullptr;
-    if (record == nullptr) {
+    if (assigned == false || (record == nullptr && !assigned)) {
         return translate("%1: its own function").arg(button).toStdWString();
+    }
+    if (record == nullptr) {
+        return translate("%1: assigned on the mouse").arg(button).toStdWString();
     }
     if (record->page == kPageMacro) {
         return translate("%1: macro \"%2\"").arg(button, QString::fromStdWString(record->group)).toStdWString();

@@ -2,11 +2,13 @@
 
 #include "config/ProfileStore.h"
 #include "frontend/MouseFrontEnd.h"
+#include "mouse/MouseReport.h"
 #include "shape/Channels.h"
 #include "toolkit/Color.h"
 #include "ui/widgets/ICoordButtonListener.h"
 #include "ui/widgets/SSImage.h"
 
+#include <QObject>
 #include <QPointer>
 
 #include <array>
@@ -14,6 +16,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -55,13 +58,15 @@ public:
     // the release opens the assignment editor. Always 0.
     int onCoordButton(int code, const CoordButtonItem& item, int phase, unsigned keyFlags, int x, int y) override;
 
-    // What the picture's tooltip tells about a button: what it is assigned to.
+    // What the picture's tooltip tells about a button: what it is assigned to
+    // in the current mode.
     std::wstring buttonTooltip(const CoordButtonItem& item) const;
 
     // Tells the user that something failed (an error box by default).
     using Notice = std::function<void(SHostWnd* parent, const std::wstring& text, const std::wstring& caption)>;
 
     // Replace the modal editor, the confirmation box and the notice (tests drive them).
+    // The notice also refuses a colour component that is not a number.
     void setAssignmentEditor(AssignmentEditor editor) { editor_ = std::move(editor); }
     void setConfirmation(Confirmation confirmation) { confirmation_ = std::move(confirmation); }
     void setNotice(Notice notice) { notice_ = std::move(notice); }
@@ -89,16 +94,34 @@ private:
     void onLightChanged(int, const LightDat* values, uint32_t length, uint32_t, uint32_t, uint32_t, int);
     void onDpiChanged(int, const DpiDat* values, uint32_t length, uint32_t, uint32_t, uint32_t, int);
     void onStatusChanged(int, const unsigned char* values, uint32_t length, uint32_t, uint32_t, uint32_t, int);
+    void onConnectionChanged(int, const int* values, uint32_t length, uint32_t, uint32_t, uint32_t, int);
 
     bool onComboChanged(EventArgs* event);
     bool onCommand(EventArgs* event);
     bool onSlider(EventArgs* event);
 
-    // Colour pads and preset buttons.
+    // One colour panel: pad, preview and the three component edits.
+    struct ColourPanel {
+        QPointer<SSImage> pad;
+        QPointer<SWindow> preview;
+        std::array<QPointer<SWindow>, 3> components;
+        std::unique_ptr<SSImage::FuncProxy<MouseUi>> proxy;
+    };
+
+    // Colour pads, preset buttons and typed components.
     void onLightPadColour(unsigned keyFlags, int x, int y, std::uint32_t* colour);
     void onDpiPadColour(unsigned keyFlags, int x, int y, std::uint32_t* colour);
-    void applyLightColour(SColorRef colour, size_t area, bool showComponents);
+    void applyLightColour(SColorRef colour, size_t area);
     void applyDpiColour(SColorRef colour);
+    // Commits what the user typed into component `component` (0 red, 1 green,
+    // 2 blue) of a panel: a number is sent, anything else refused with a notice.
+    void onComponentTyped(ColourPanel& panel, size_t component);
+    void watchTypedComponents(ColourPanel& panel);
+
+    // What the page shows of the mouse's values.
+    void showPanelColour(ColourPanel& panel, SColorRef colour);
+    void showLightColours(const LightDat& light);
+    void showStageLevel(int stage, std::optional<int> level);
 
     void restoreFactorySettings();
     void showEffectGroups(int effectIndex);
@@ -110,6 +133,7 @@ private:
     // The page's changes go through its front end, whose values it also shows.
     MouseFrontEnd controls_;
     StatusBytesShape status_;
+    ConnectionStateShape connection_;
     FuncKeyListShape funcKeys_;
     CombKeyListShape combKeys_;
 
@@ -127,21 +151,25 @@ private:
     QPointer<SSliderBar> speedBar_;
     QPointer<SSliderBar> brightnessBar_;
     QPointer<SSliderBar> dpiLevelBar_;
-    QPointer<SSliderBar> dpiBrightnessBar_;
     QPointer<SWindow> dpiValueText_;
+    QPointer<SWindow> speedText_;
+    QPointer<SWindow> brightnessText_;
+    std::array<QPointer<SWindow>, LightDat::kAreaCount> zoneSwatches_;  // "Four zones"
+    // The level of each DPI stage as the mouse last told it: it reports only
+    // the current stage's, so a stage not yet chosen since connecting is unknown.
+    std::array<std::optional<int>, kDpiStageCount> stageLevels_;
+    bool connected_ = false;  // the stage values shown are a mouse's only while one is connected
+    // The status bytes last shown on the picture: a button whose byte is 0
+    // has its own function in the current mode.
+    std::vector<unsigned char> shownStatus_;
     std::vector<QPointer<SWindow>> colourRadios_;
     std::vector<QPointer<SWindow>> leftRightRadios_;
     std::vector<QPointer<SWindow>> splitMergeRadios_;
     std::vector<QPointer<SWindow>> effectGroups_;
 
-    // One colour panel: pad, preview and the three component edits.
-    struct ColourPanel {
-        QPointer<SSImage> pad;
-        QPointer<SWindow> preview;
-        std::array<QPointer<SWindow>, 3> components;
-        std::unique_ptr<SSImage::FuncProxy<MouseUi>> proxy;
-    };
     ColourPanel lightPanel_;
     ColourPanel dpiPanel_;
     std::unique_ptr<ButtonTooltip> tooltip_;
+    // Owns the connections to the component edits, so none outlives the page.
+    QObject editWatch_;
 };

@@ -7,6 +7,8 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <string_view>
+
 #include "toolkit/SComboBox.h"
 #include "toolkit/SSliderBar.h"
 #include "toolkit/SWindow.h"
@@ -15,7 +17,8 @@
 namespace {
 
 // What a widget shows: a list's chosen item, a slider's value, the marked
-// buttons of the mouse picture ("selected 1 2"), or its text.
+// buttons of the mouse picture ("selected 1 2"), the colour of a swatch
+// ("#1E90FF"), or its text.
 QString shownText(const SWindow& w)
 {
     if (const auto* picture = dynamic_cast<const CoordButtonImage*>(&w)) {
@@ -33,7 +36,13 @@ QString shownText(const SWindow& w)
     if (const auto* slider = dynamic_cast<const SSliderBar*>(&w)) {
         return QString::number(slider->getValue());
     }
-    return QString::fromStdWString(w.windowText());
+    const QString text = QString::fromStdWString(w.windowText());
+    // A plain window without text that shows a colour (a swatch, a preview) tells it.
+    if (text.isEmpty() && std::wstring_view(w.classTag()) == L"window" && colorAlpha(w.backgroundColor()) != 0) {
+        const SColorRef c = w.backgroundColor();
+        return QStringLiteral("#%1").arg(colorRed(c) << 16 | colorGreen(c) << 8 | colorBlue(c), 6, 16, QLatin1Char('0')).toUpper();
+    }
+    return text;
 }
 
 class WidgetMapWriter : public QObject {

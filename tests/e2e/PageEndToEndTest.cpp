@@ -8,6 +8,7 @@
 #include <pugixml.hpp>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <sstream>
@@ -29,8 +30,18 @@ using namespace std::chrono_literals;
 struct UserAction {
     enum Kind { ChooseItem, Click, SliderToEnd } kind;
     const char* widget;
-    int steps = 0;  // ChooseItem: items down from the current one; SliderToEnd: +1 right, -1 left
+    int steps = 0;  // ChooseItem: items down (up when negative) from the current one; SliderToEnd: +1 right, -1 left
 };
+
+// Keys of the US layout the tests type, beside those of XClient.h.
+namespace typed {
+inline constexpr uint8_t Digit1 = 10;  // then 2 to 9 follow, and 0
+inline constexpr uint8_t Digit0 = 19;
+inline constexpr uint8_t BackSpace = 22;
+inline constexpr uint8_t Tab = 23;
+inline constexpr uint8_t End = 115;
+inline constexpr uint8_t X = 53;
+}  // namespace typed
 
 class Page : public testing::Test {
 protected:
@@ -52,8 +63,8 @@ protected:
         case UserAction::ChooseItem:
             pointer.click(*rect);
             ASSERT_TRUE(pollUntil([&] { return pointer.popupShown("mousecfg"); }, 5s)) << "no list opened";
-            for (int i = 0; i < action.steps; ++i) {
-                pointer.stroke(xkey::Down);
+            for (int i = 0; i < std::abs(action.steps); ++i) {
+                pointer.stroke(action.steps > 0 ? xkey::Down : xkey::Up);
             }
             pointer.stroke(xkey::Return);
             ASSERT_TRUE(pollUntil([&] { return !pointer.popupShown("mousecfg"); }, 5s));
@@ -97,6 +108,39 @@ protected:
         ASSERT_TRUE(tabs);
         pointer.click(tabs->x + page * (150 + 6) + 75, tabs->y + 19);
         ASSERT_TRUE(program.waitForWidget(widgetOfThePage)) << "page " << page << " did not open";
+    }
+    // Clicks into an edit, erases what it holds (a component: at most three
+    // digits) and types `text` (digits or "x"), then finishes with `finish`
+    // (Return or Tab).
+    void typeInto(const char* edit, const std::string& text, uint8_t finish)
+    {
+        // Keys go to the focused window: the click waits until the window
+        // has the focus back from the list it chose from, the keys until the
+        // click has given the focus.
+        const auto windowFocused = [&] { return pointer.focusedOn("Mouse configuration"); };
+        ASSERT_TRUE(pollUntil(windowFocused, 5s)) << "the window has no focus";
+        perform({UserAction::Click, edit});
+        ASSERT_TRUE(pollUntil(windowFocused, 5s)) << "the window has no focus";
+        // Qt makes a window active a moment after the X focus arrives, and
+        // drops keys that come before; a user's first key comes later too.
+        std::this_thread::sleep_for(300ms);
+        const auto erase = [&] {
+            pointer.stroke(typed::End);
+            for (int i = 0; i < 3; ++i) {
+                pointer.stroke(typed::BackSpace);
+            }
+        };
+        const auto typeText = [&] {
+            for (const char c : text) {
+                pointer.stroke(c == 'x'   ? typed::X
+                               : c == '0' ? typed::Digit0
+                                          : static_cast<uint8_t>(typed::Digit1 + (c - '1')));
+            }
+        };
+        erase();
+        typeText();
+        ASSERT_TRUE(program.waitForText(edit, text)) << edit << " shows " << program.widgets()[edit].text;
+        pointer.stroke(finish);
     }
     // Answers the message box with one of its buttons.
     void answerMessageBox(const char* button)
@@ -176,7 +220,7 @@ const SettingCase kSettings[] = {
     {"DpiStage",
      {{UserAction::ChooseItem, "cmb_mouse_dpi_index", 1}},
      {"07 FB 01 FF 00 00", "07 F4"},
-     {"cmb_mouse_dpi_index", "Stage 2"}},
+     {"cmb_mouse_dpi_index", "Stage 2 (1000 DPI)"}},
     {"DpiLevelSlider",
      {{UserAction::SliderToEnd, "bar_mouse_dpi_grade", 1}},
      {"07 FB C0 FF 00 00"},
@@ -204,9 +248,17 @@ TEST_F(Page, ShowsTheMousesValuesAfterConnecting)
 {
     const auto widgets = program.widgets();
     const std::pair<const char*, const char*> shown[] = {
-        {"cmb_profile", "Mode 1"},        {"cmb_light_mode_normal", "Wave"}, {"cmb_mouse_dpi_index", "Stage 1"},
-        {"bar_mouse_dpi_grade", "0"},     {"text_mouse_dpi_grade", "500"},   {"bar_mouse_speed", "2"},
-        {"bar_mouse_brightness", "3"},    {"statever", "version: v0105"},
+        {"cmb_profile", "Mode 1"},
+        {"cmb_light_mode_normal", "Wave"},
+        {"cmb_mouse_dpi_index", "Stage 1 (500 DPI)"},
+        {"bar_mouse_dpi_grade", "0"},
+        {"text_mouse_dpi_grade", "500"},
+        {"mouse_dpi_color_panel_preview", "#FF0000"},
+        {"bar_mouse_speed", "2"},
+        {"text_mouse_speed", "2"},
+        {"bar_mouse_brightness", "3"},
+        {"text_mouse_brightness", "3"},
+        {"statever", "version: v0105"},
     };
     for (const auto& [name, text] : shown) {
         ASSERT_TRUE(widgets.count(name)) << name;
@@ -214,6 +266,91 @@ TEST_F(Page, ShowsTheMousesValuesAfterConnecting)
     }
 }
 
+// Zones set to blue, green, yellow and white; then another effect and back:
+// the mouse is asked for the effect again and the zones show its answer.
+TEST_F(Page, FourZonesShowTheColoursTheMouseHolds)
+{
+    // Each effect chosen sends the effect and reads it back: 2 requests.
+    std::size_t requests = kConnectionRead.size();
+    const auto chooseEffect = [&](int steps) {
+        perform({UserAction::ChooseItem, "cmb_light_mode_normal", steps});
+        requests += 2;
+        ASSERT_TRUE(program.waitForRequests(requests));
+    };
+    chooseEffect(5);
+    ASSERT_FALSE(HasFatalFailure());
+    for (const char* preset : {"mouse_color_area1_defcol3", "mouse_color_area2_defcol2", "mouse_color_area3_defcol4",
+                               "mouse_color_area4_defcol7"}) {
+        perform({UserAction::Click, preset});
+        ASSERT_TRUE(program.waitForRequests(++requests)) << preset << " sent nothing";
+    }
+    // The last zone's report carries all four colours, each as blue, green, red.
+    EXPECT_EQ(program.requestsAfter(requests - 1).at(0),
+              normalisedHex("07 FC 05 03 02 00 00 FF 00 00 00 FF 00 00 FF FF FF FF FF"));
+    chooseEffect(1);
+    ASSERT_FALSE(HasFatalFailure());
+    chooseEffect(-1);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(program.requestsAfter(requests - 1).at(0), normalisedHex("07 F5"));
+    const std::pair<const char*, const char*> zones[] = {
+        {"color_area1_current", "#0000FF"},
+        {"color_area2_current", "#00FF00"},
+        {"color_area3_current", "#FFFF00"},
+        {"color_area4_current", "#FFFFFF"},
+    };
+    for (const auto& [zone, colour] : zones) {
+        EXPECT_TRUE(program.waitForText(zone, colour)) << zone << " shows " << program.widgets()[zone].text;
+    }
+}
+
+struct TypedCase {
+    const char* name;
+    const char* edit;
+    std::string text;
+    uint8_t finish;
+    std::string request;  // what reaches the mouse; empty when the value is refused
+    const char* shown;    // what the edit shows afterwards
+};
+
+class TypedColour : public Page, public testing::WithParamInterface<TypedCase> {};
+
+// On "Steady" the first zone is the colour: typing a component sends it.
+TEST_P(TypedColour, IsSentOrRefused)
+{
+    const TypedCase& typedCase = GetParam();
+    perform({UserAction::ChooseItem, "cmb_light_mode_normal", 1});
+    ASSERT_TRUE(program.waitForText("cmb_light_mode_normal", "Steady"));
+    ASSERT_TRUE(program.waitForRequests(kConnectionRead.size() + 2));
+    typeInto(typedCase.edit, typedCase.text, typedCase.finish);
+    ASSERT_FALSE(HasFatalFailure());
+    std::vector<std::string> expected = {normalisedHex("07 FC 01 03 02 00 00 00 00 FF 00 00 FF 00 00 FF 00 00 FF"),
+                                         normalisedHex("07 F5")};
+    if (typedCase.request.empty()) {
+        ASSERT_TRUE(program.waitForWidget("button1st")) << "no message refuses the value";
+        EXPECT_NE(program.widgets()["msgtext"].text.find('"' + typedCase.text + '"'), std::string::npos)
+            << program.widgets()["msgtext"].text;
+        answerMessageBox("button1st");
+    } else {
+        expected.push_back(normalisedHex(typedCase.request));
+    }
+    EXPECT_TRUE(program.waitForText(typedCase.edit, typedCase.shown)) << program.widgets()[typedCase.edit].text;
+    EXPECT_EQ(requestsThenUnplug(expected.size()), expected);
+}
+
+const TypedCase kTypedCases[] = {
+    {"GreenByEnter", "color_panel_g", "128", xkey::Return, "07 FC 01 03 02 00 00 00 80 FF 00 00 FF 00 00 FF 00 00 FF",
+     "128"},
+    {"RedByEnter", "color_panel_r", "128", xkey::Return, "07 FC 01 03 02 00 00 00 00 80 00 00 FF 00 00 FF 00 00 FF",
+     "128"},
+    {"GreenByTab", "color_panel_g", "300", typed::Tab, "07 FC 01 03 02 00 00 00 FF FF 00 00 FF 00 00 FF 00 00 FF",
+     "255"},
+    {"BlueByTabClamped", "color_panel_b", "300", typed::Tab, "07 FC 01 03 02 00 00 FF 00 FF 00 00 FF 00 00 FF 00 00 FF",
+     "255"},
+    {"LetterRefused", "color_panel_r", "x", xkey::Return, "", "255"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, TypedColour, testing::ValuesIn(kTypedCases),
+                         [](const testing::TestParamInfo<TypedCase>& info) { return std::string(info.param.name); });
 
 constexpr int kRightButton = 1;
 constexpr int kWheelButton = 2;
@@ -515,7 +652,7 @@ TEST_P(MousectlThroughTheWindow, SendsWhatMousectlSendsAndThePageShowsIt)
 // tests), from a factory-fresh mouse.
 const MousectlCase kMousectlCases[] = {
     {"DpiLevel", {"set", "dpi-level", "5"}, {"07 FB 50 FF 00 00"}, {"bar_mouse_dpi_grade", "5"}},
-    {"DpiColour", {"set", "dpi-color", "10a0Ff"}, {"07 FB 00 10 A0 FF"}, {"cmb_mouse_dpi_index", "Stage 1"}},
+    {"DpiColour", {"set", "dpi-color", "10a0Ff"}, {"07 FB 00 10 A0 FF"}, {"mouse_dpi_color_panel_preview", "#10A0FF"}},
     {"Effect",
      {"set", "effect", "5"},
      {"07 FC 05 03 02 00 00 00 00 FF 00 00 FF 00 00 FF 00 00 FF", "07 F5"},

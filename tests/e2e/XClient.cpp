@@ -312,6 +312,14 @@ std::optional<uint32_t> XClient::managedWindow(const std::string& title)
     return std::nullopt;
 }
 
+bool XClient::focusedOn(const std::string& title)
+{
+    const std::optional<uint32_t> window = managedWindow(title);
+    Reply<xcb_get_input_focus_reply_t> focus(
+        xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
+    return window && focus && focus->focus == *window;
+}
+
 int XClient::windowState(const std::string& title)
 {
     const std::optional<uint32_t> window = managedWindow(title);

@@ -116,6 +116,9 @@ public:
     // How many keycodes the server has.
     std::size_t keycodeCount() const;
 
+    // Whether the input focus is on the managed window called `title`.
+    bool focusedOn(const std::string& title);
+
 private:
     std::optional<uint32_t> managedWindow(const std::string& title);
     bool waitForFocus(std::chrono::milliseconds timeout);

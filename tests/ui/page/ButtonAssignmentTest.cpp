@@ -384,7 +384,7 @@ INSTANTIATE_TEST_SUITE_P(Selections, AssignmentStore,
                                          StoreRow{"beyondTheListAppendsEachTime", 3, 2, 2, 0}),
                          [](const auto& info) { return std::string(info.param.label); });
 
-TEST_F(Assignment, tooltipTellsWhatAButtonDoes)
+TEST_F(Assignment, tooltipTellsWhatAButtonDoesInTheCurrentMode)
 {
     ProfileGroup& profile = *appendProfileGroup(mouseProfileStore());
     RecordGroup macro;
@@ -400,10 +400,19 @@ TEST_F(Assignment, tooltipTellsWhatAButtonDoes)
     profile.records = {macro, key};
     auto* picture = widget<CoordButtonImage>(L"img_keyboard");
     ASSERT_NE(picture, nullptr);
+    // The mouse reports the left, right and DPI-up buttons assigned in the
+    // current mode; the record of a button it reports unassigned is another mode's.
+    const unsigned char status[6] = {1, 1, 0, 0, 0, 1};
+    device->status.shape.setArray(status, 6, 0, false, false);
+    ASSERT_TRUE(processEventsUntil([&] { return picture->items().at(5).selected; }));
+    key.code = 4;
+    profile.records.push_back(key);
     const struct {
         int code;
         std::wstring text;
-    } rows[] = {{0, L"Left button: macro \"hello\""}, {1, L"Right button: A"}, {2, L"Wheel button: its own function"}};
+    } rows[] = {{0, L"Left button: macro \"hello\""}, {1, L"Right button: A"}, {2, L"Wheel button: its own function"},
+                {4, L"Back button: its own function"},  {5, L"DPI up: assigned on the mouse"},
+                {7, L"Mode switch: its own function"}};
     for (const auto& row : rows) {
         CoordButtonItem button;
         ASSERT_TRUE(picture->findItem(row.code, button));

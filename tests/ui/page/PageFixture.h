@@ -107,7 +107,6 @@ struct DeviceSide {
     DeviceValue<DpiStageShape> dpiStage;
     DeviceValue<LightShape> light;
     DeviceValue<DpiShape> dpi;
-    DeviceValue<DpiBrightnessShape> dpiBrightness;
     DeviceValue<FactoryRestoreShape> factoryRestore;
     DeviceValue<StatusBytesShape> status;
     DeviceValue<ButtonAssignmentShape> assignment;

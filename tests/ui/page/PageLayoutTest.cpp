@@ -129,7 +129,6 @@ TEST_F(PageLayout, everyNamedWidgetExistsWithItsClass)
         {L"bar_mouse_brightness", L"sliderbar"},
         {L"bar_mouse_speed", L"sliderbar"},
         {L"bar_mouse_dpi_grade", L"sliderbar"},
-        {L"bar_mouse_dpi_brightness", L"sliderbar"},
         {L"text_mouse_dpi_grade", L"text"},
         {L"color_panel_pad", L"stimage"},
         {L"color_panel_preview", L"window"},
@@ -170,6 +169,19 @@ TEST_F(PageLayout, everyNamedWidgetExistsWithItsClass)
             EXPECT_EQ(std::optional<int32_t>(found->id()), app->namedIds().idOf(row.name))
                 << QString::fromStdWString(row.name).toStdString();
         }
+    }
+}
+
+// The widgets that only show a value of the mouse have no named id.
+TEST_F(PageLayout, everyValueDisplayExistsWithItsClass)
+{
+    const NamedRow rows[] = {
+        {L"text_mouse_speed", L"text"},           {L"text_mouse_brightness", L"text"},
+        {L"color_area1_current", L"window"},      {L"color_area2_current", L"window"},
+        {L"color_area3_current", L"window"},      {L"color_area4_current", L"window"},
+    };
+    for (const NamedRow& row : rows) {
+        EXPECT_NE(host->findChildByName(row.name, row.classTag), nullptr) << QString::fromStdWString(row.name).toStdString();
     }
 }
 

@@ -9,8 +9,15 @@
 #include "frontend/MouseTables.h"
 #include "ui/MouseUiTables.h"
 
+#include "ui/widgets/SSImage.h"
+
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 
+#include <array>
+#include <optional>
 #include <string>
 
 namespace pagetest {
@@ -66,7 +73,6 @@ struct PresetRow {
     const wchar_t* widget;
     size_t area;               // which area colour the preset writes
     RgbColor colour;
-    bool showsComponents;      // the three edits show the colour
 };
 
 class LightPresets : public PageToDevice, public testing::WithParamInterface<PresetRow> {};
@@ -87,22 +93,26 @@ TEST_P(LightPresets, writeTheirAreaAndShowTheColour)
             EXPECT_EQ(light.area_colors[area], before.area_colors[area]) << "area " << area;
         }
     }
-    EXPECT_EQ(widget(L"color_panel_preview")->backgroundColor(),
-              makeColor(row.colour.red, row.colour.green, row.colour.blue, 255));
-    const std::wstring red = row.showsComponents ? std::to_wstring(row.colour.red) : redBefore;
-    const std::wstring green = row.showsComponents ? std::to_wstring(row.colour.green) : greenBefore;
+    // The zone shows its new colour; the colour panel shows the first
+    // zone's, which is the colour of the one-colour effects.
+    const std::wstring swatch = L"color_area" + std::to_wstring(row.area + 1) + L"_current";
+    EXPECT_EQ(widget(swatch.c_str())->backgroundColor(), makeColor(row.colour.red, row.colour.green, row.colour.blue));
+    const RgbColor first = light.area_colors[0];
+    EXPECT_EQ(widget(L"color_panel_preview")->backgroundColor(), makeColor(first.red, first.green, first.blue));
+    const std::wstring red = row.area == 0 ? std::to_wstring(row.colour.red) : redBefore;
+    const std::wstring green = row.area == 0 ? std::to_wstring(row.colour.green) : greenBefore;
     EXPECT_EQ(textOf(L"color_panel_r"), red);
     EXPECT_EQ(textOf(L"color_panel_g"), green);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Presets, LightPresets,
-    testing::Values(PresetRow{"panelGreen", L"mouse_color_panel_defcol2", 0, {0, 255, 0}, true},
-                    PresetRow{"panelWhite", L"mouse_color_panel_defcol7", 0, {255, 255, 255}, true},
-                    PresetRow{"area1Black", L"mouse_color_area1_defcol0", 0, {0, 0, 0}, false},
-                    PresetRow{"area3Blue", L"mouse_color_area3_defcol3", 2, {0, 0, 255}, false},
-                    PresetRow{"area3Cyan", L"mouse_color_area3_defcol6", 2, {0, 255, 255}, false},
-                    PresetRow{"area4Yellow", L"mouse_color_area4_defcol4", 3, {255, 255, 0}, false}),
+    testing::Values(PresetRow{"panelGreen", L"mouse_color_panel_defcol2", 0, {0, 255, 0}},
+                    PresetRow{"panelWhite", L"mouse_color_panel_defcol7", 0, {255, 255, 255}},
+                    PresetRow{"area1Black", L"mouse_color_area1_defcol0", 0, {0, 0, 0}},
+                    PresetRow{"area3Blue", L"mouse_color_area3_defcol3", 2, {0, 0, 255}},
+                    PresetRow{"area3Cyan", L"mouse_color_area3_defcol6", 2, {0, 255, 255}},
+                    PresetRow{"area4Yellow", L"mouse_color_area4_defcol4", 3, {255, 255, 0}}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(PageToDevice, dpiPresetSetsTheStageColourWithFullOpacity)
@@ -172,12 +182,12 @@ TEST_P(Sliders, storeThePosition)
         ASSERT_TRUE(device->light.waitArrivals(1));
         const LightDat light = device->light.last().value;
         EXPECT_EQ(name == L"bar_mouse_brightness" ? light.brightness : light.speed, row.position);
-    } else if (name == L"bar_mouse_dpi_grade") {
+        // The value beside the slider follows it.
+        EXPECT_EQ(textOf(name == L"bar_mouse_brightness" ? L"text_mouse_brightness" : L"text_mouse_speed"),
+                  std::to_wstring(row.position));
+    } else {
         ASSERT_TRUE(device->dpi.waitArrivals(1));
         EXPECT_EQ(device->dpi.last().value.level, row.position);
-    } else {
-        ASSERT_TRUE(device->dpiBrightness.waitArrivals(1));
-        EXPECT_EQ(device->dpiBrightness.last().value, row.position);
     }
 }
 
@@ -185,8 +195,7 @@ INSTANTIATE_TEST_SUITE_P(Positions, Sliders,
                          testing::Values(SliderRow{"brightness", L"bar_mouse_brightness", 1},
                                          SliderRow{"speed", L"bar_mouse_speed", 4},
                                          SliderRow{"dpiLevel", L"bar_mouse_dpi_grade", 7},
-                                         SliderRow{"dpiLevelBeyondTable", L"bar_mouse_dpi_grade", 13},
-                                         SliderRow{"dpiBrightness", L"bar_mouse_dpi_brightness", 2}),
+                                         SliderRow{"dpiLevelBeyondTable", L"bar_mouse_dpi_grade", 13}),
                          [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(PageToDevice, dpiLevelShowsItsValueOnlyInsideTheTable)
@@ -335,6 +344,166 @@ INSTANTIATE_TEST_SUITE_P(Answers, FactoryRestore,
                          testing::Values(RestoreRow{"ok", IDOK, true}, RestoreRow{"cancel", IDCANCEL, false},
                                          RestoreRow{"closed", -1, false}),
                          [](const auto& info) { return std::string(info.param.label); });
+
+
+// What the user types into a red, green or blue box and how it is finished.
+struct TypedRow {
+    const char* label;
+    const wchar_t* box;
+    const char* typed;
+    bool byEnter;                 // else by leaving the box
+    std::optional<int> sent;      // the component that reaches the mouse; none when refused
+};
+
+// The page with a mouse that holds (10, 20, 30) in the first zone and (40, 50, 60) in the stage.
+class Typing : public PageToDevice {
+protected:
+    void SetUp() override
+    {
+        PageToDevice::SetUp();
+        host->page.setNotice([this](SHostWnd*, const std::wstring& text, const std::wstring&) { notices.push_back(text); });
+        host->show();
+        // The mouse holds (10, 20, 30) in the first zone and (40, 50, 60) in the stage.
+        LightDat light;
+        light.area_colors[0] = RgbColor{10, 20, 30};
+        device->light.shape.setCurrentValue(light, 0, false, false);
+        DpiDat dpi;
+        dpi.red = 40;
+        dpi.green = 50;
+        dpi.blue = 60;
+        device->dpi.shape.setCurrentValue(dpi, 0, false, false);
+        ASSERT_TRUE(processEventsUntil([&] {
+            return textOf(L"color_panel_b") == L"30" && textOf(L"mouse_dpi_color_panel_b") == L"60";
+        }));
+    }
+
+    // Types into the box as the user does: focus, new text, then Enter or focus elsewhere.
+    void type(const wchar_t* box, const QString& text, bool byEnter)
+    {
+        auto* editor = widget(box)->findChild<QLineEdit*>();
+        ASSERT_NE(editor, nullptr);
+        editor->setFocus();
+        editor->selectAll();
+        editor->insert(text);
+        if (byEnter) {
+            QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+            QCoreApplication::sendEvent(editor, &enter);
+        } else {
+            widget(L"color_panel_preview")->setFocus();
+            QFocusEvent leave(QEvent::FocusOut, Qt::TabFocusReason);
+            QCoreApplication::sendEvent(editor, &leave);
+        }
+    }
+
+    std::vector<std::wstring> notices;
+};
+
+class TypedComponents : public Typing, public testing::WithParamInterface<TypedRow> {};
+
+TEST_P(TypedComponents, sendTheColourOrAreRefusedByName)
+{
+    const TypedRow& row = GetParam();
+    const std::wstring box = row.box;
+    const bool dpiPanel = box.starts_with(L"mouse_dpi");
+    const size_t component = box.back() == L'r' ? 0 : box.back() == L'g' ? 1 : 2;
+    const std::wstring before = textOf(row.box);
+    type(row.box, QString::fromUtf8(row.typed), row.byEnter);
+    if (!row.sent) {
+        ASSERT_EQ(notices.size(), 1u) << "a refused value must be told";
+        const std::wstring componentName[] = {L"Red", L"Green", L"Blue"};
+        EXPECT_NE(notices[0].find(componentName[component]), std::wstring::npos) << QString::fromStdWString(notices[0]).toStdString();
+        EXPECT_NE(notices[0].find(QString::fromUtf8(row.typed).toStdWString()), std::wstring::npos);
+        EXPECT_EQ(textOf(row.box), before) << "the box goes back to the colour in effect";
+        settle();
+        EXPECT_TRUE(device->light.arrivals().empty());
+        EXPECT_TRUE(device->dpi.arrivals().empty());
+        return;
+    }
+    EXPECT_TRUE(notices.empty());
+    EXPECT_EQ(textOf(row.box), std::to_wstring(*row.sent));
+    // The other components stay as the mouse holds them.
+    std::array<int, 3> expected = dpiPanel ? std::array<int, 3>{40, 50, 60} : std::array<int, 3>{10, 20, 30};
+    expected[component] = *row.sent;
+    std::array<int, 3> arrived{};
+    if (dpiPanel) {
+        ASSERT_TRUE(device->dpi.waitArrivals(1));
+        const DpiDat dpi = device->dpi.last().value;
+        arrived = {dpi.red, dpi.green, dpi.blue};
+    } else {
+        ASSERT_TRUE(device->light.waitArrivals(1));
+        const RgbColor area = device->light.last().value.area_colors[0];
+        arrived = {area.red, area.green, area.blue};
+    }
+    EXPECT_EQ(arrived, expected);
+    const SColorRef preview = widget(dpiPanel ? L"mouse_dpi_color_panel_preview" : L"color_panel_preview")->backgroundColor();
+    EXPECT_EQ(preview, makeColor(uint8_t(expected[0]), uint8_t(expected[1]), uint8_t(expected[2])));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Boxes, TypedComponents,
+    testing::Values(TypedRow{"lightGreenByEnter", L"color_panel_g", "200", true, 200},
+                    TypedRow{"lightBlueByLeaving", L"color_panel_b", "17", false, 17},
+                    TypedRow{"dpiBlueWithSpaces", L"mouse_dpi_color_panel_b", " 77 ", true, 77},
+                    TypedRow{"aboveTheRangeIsClamped", L"color_panel_g", "300", true, 255},
+                    TypedRow{"hugeNumberIsClamped", L"mouse_dpi_color_panel_g", "99999999999999", false, 255},
+                    TypedRow{"negativeIsClamped", L"color_panel_r", "-5", true, 0},
+                    TypedRow{"lettersAreRefused", L"color_panel_r", "abc", true, std::nullopt},
+                    TypedRow{"trailingLettersAreRefused", L"mouse_dpi_color_panel_g", "12a", false, std::nullopt},
+                    TypedRow{"fractionIsRefused", L"color_panel_b", "1.5", true, std::nullopt},
+                    TypedRow{"emptyIsRefused", L"mouse_dpi_color_panel_r", "", true, std::nullopt}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+// What the mouse reports while the user types does not replace the typing.
+TEST_F(Typing, keepsWhatIsBeingTypedWhenTheMouseReports)
+{
+    auto* editor = widget(L"color_panel_g")->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    editor->setFocus();
+    editor->selectAll();
+    editor->insert(QStringLiteral("12"));
+    LightDat light;
+    light.area_colors[0] = RgbColor{1, 2, 3};
+    device->light.shape.setCurrentValue(light, 0, false, false);
+    DpiDat dpi;
+    dpi.red = 4;
+    device->dpi.shape.setCurrentValue(dpi, 0, false, false);
+    ASSERT_TRUE(processEventsUntil([&] { return textOf(L"mouse_dpi_color_panel_r") == L"4"; }));
+    EXPECT_TRUE(editor->hasFocus());
+    EXPECT_EQ(textOf(L"color_panel_r"), L"1") << "the boxes not being typed in follow the mouse";
+    EXPECT_EQ(editor->text(), QStringLiteral("12"));
+}
+
+// The same value again changes nothing, so nothing is sent.
+TEST_F(PageToDevice, typingTheShownValueSendsNothing)
+{
+    auto* editor = widget(L"color_panel_r")->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    editor->setText(QString::fromStdWString(textOf(L"color_panel_r")));
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    QCoreApplication::sendEvent(editor, &enter);
+    settle();
+    EXPECT_TRUE(device->light.arrivals().empty());
+}
+
+// A colour chosen on a pad or with a preset is marked on the pad where it lies.
+TEST_F(PageToDevice, padsMarkTheChosenColour)
+{
+    auto* lightPad = widget<SSImage>(L"color_panel_pad");
+    auto* dpiPad = widget<SSImage>(L"mouse_dpi_color_panel_pad");
+    ASSERT_TRUE(lightPad && dpiPad);
+    const QPoint clicked(200, 40);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(clicked), QPointF(clicked), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(lightPad, &press);
+    EXPECT_EQ(lightPad->marker(), std::optional<QPoint>(clicked));
+
+    command(L"mouse_dpi_color_panel_defcol3");  // blue: on the pad
+    ASSERT_TRUE(dpiPad->marker().has_value());
+    const QRgb marked = dpiPad->colourAt(*dpiPad->marker());
+    EXPECT_LE(qRed(marked) + qGreen(marked) + (255 - qBlue(marked)), 24) << std::hex << marked;
+    command(L"mouse_dpi_color_panel_defcol0");  // black: nowhere on the pad
+    EXPECT_FALSE(dpiPad->marker().has_value());
+}
 
 }  // namespace
 }  // namespace pagetest

@@ -117,6 +117,7 @@ public:
     }
 
     SWindow* widget(const wchar_t* name) const { return host_->findChildByName(name); }
+    MouseUi& page() { return host_->page; }
 
     // The user moved a slider to `position` or chose item `index` of a combo
     // box, as the toolkit reports it.
@@ -135,8 +136,16 @@ public:
             const auto* bar = host_->findChildByName<SSliderBar>(slider);
             shown.push_back(std::to_wstring(bar ? bar->getValue() : -2));
         }
-        const SWindow* dpiText = widget(L"text_mouse_dpi_grade");
-        shown.push_back(dpiText ? dpiText->windowText() : L"<none>");
+        for (const wchar_t* text : {L"text_mouse_dpi_grade", L"text_mouse_speed", L"text_mouse_brightness",
+                                    L"mouse_dpi_color_panel_r", L"color_panel_r"}) {
+            const SWindow* shownText = widget(text);
+            shown.push_back(shownText ? shownText->windowText() : L"<none>");
+        }
+        for (const wchar_t* swatch : {L"color_area1_current", L"color_area2_current", L"color_area3_current",
+                                      L"color_area4_current"}) {
+            const SWindow* zone = widget(swatch);
+            shown.push_back(std::to_wstring(zone ? zone->backgroundColor() : 0));
+        }
         return shown;
     }
 
