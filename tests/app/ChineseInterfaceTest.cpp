@@ -77,7 +77,9 @@ public:
     QStringList englishWords(const QString& text) const
     {
         QStringList english;
-        if (keyNames_.contains(text)) {
+        // Key names are the key caps; a colour code reads the same in every language.
+        static const QRegularExpression colourCode(QStringLiteral("^#[0-9A-F]{6}$"));
+        if (keyNames_.contains(text) || colourCode.match(text).hasMatch()) {
             return english;
         }
         const QRegularExpression word(QStringLiteral("[A-Za-z]{2,}"));

@@ -395,7 +395,7 @@ INSTANTIATE_TEST_SUITE_P(
         ShownValue{"DirectionLeftNotChosen", L"radio_direction_left", Role::RadioButton, "Left", "", false},
         ShownValue{"ColourBlueChosen", L"radio_mouse_color3", Role::RadioButton, "Blue", "", true},
         ShownValue{"ColourRedNotChosen", L"radio_mouse_color1", Role::RadioButton, "Red", "", false},
-        ShownValue{"DpiStage", L"cmb_mouse_dpi_index", Role::ComboBox, "Stage", "Stage 6", false},
+        ShownValue{"DpiStage", L"cmb_mouse_dpi_index", Role::ComboBox, "Stage", "Stage 6 (" + dpiText(kLevel) + " DPI)", false},
         ShownValue{"DpiLevelReadsTheDpi", L"bar_mouse_dpi_grade", Role::Slider, "Level", dpiText(kLevel), false},
         ShownValue{"StageRed", L"mouse_dpi_color_panel_r", Role::EditableText, "R", "18", false},
         ShownValue{"StageGreen", L"mouse_dpi_color_panel_g", Role::EditableText, "G", "52", false},
