@@ -4,6 +4,7 @@
 
 #include <chrono>
 
+#include "EditorClicks.h"
 #include "MousecfgProcess.h"
 #include "Waiting.h"
 #include "XClient.h"
@@ -26,24 +27,10 @@ protected:
         ASSERT_TRUE(program.waitForRequests(kConnectionRead.size())) << program.output();
     }
 
-    // Clicks a button of the mouse picture (rectangles from its coords
-    // file) and waits for the editor.
-    void openEditorFor(int button)
-    {
-        constexpr ScreenRect kButtons[] = {{62, 28, 77, 151}, {161, 28, 77, 151}, {139, 46, 22, 76}};
-        const auto picture = program.waitForWidget("img_keyboard");
-        ASSERT_TRUE(picture);
-        const ScreenRect& b = kButtons[button];
-        pointer.click(picture->x + b.centreX(), picture->y + b.centreY());
-        ASSERT_TRUE(program.waitForWidget("btnOK")) << "the editor did not open";
-    }
-    // Clicks a tab of the editor (tabWidth 150, tabInterval 6, tabHeight 38 in its layout).
+    void openEditorFor(int button) { ::openEditorFor(program, pointer, button); }
     void chooseEditorPage(int page, const char* widgetOfThePage)
     {
-        const auto tabs = program.waitForWidget("tab_macro_mode_selection");
-        ASSERT_TRUE(tabs);
-        pointer.click(tabs->x + page * (150 + 6) + 75, tabs->y + 19);
-        ASSERT_TRUE(program.waitForWidget(widgetOfThePage)) << "page " << page << " did not open";
+        ::chooseEditorPage(program, pointer, page, widgetOfThePage);
     }
     void closeEditorWith(const char* button)
     {
