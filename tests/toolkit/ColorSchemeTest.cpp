@@ -53,7 +53,8 @@ TEST(ColorSchemeMaps, SwapOnlyTheColoursTheyNameInSvgText)
               QByteArray(R"(<svg><linearGradient id="a13161b"/><rect fill="#eef1f5" stroke="#13161bff"/>)"
                          R"x(<rect fill="url(#a13161b)" stroke="#ff0000"/></svg>)x"));
     EXPECT_EQ(map.mapSvg(QStringLiteral("MAIN:pad"), svg), svg) << "a kept picture is drawn as it is";
-    const QByteArray png("\x89PNG\r\n\x1a\n#13161b", 17);
+    constexpr char kPngBytes[] = "\x89PNG\r\n\x1a\n#13161b";
+    const QByteArray png(kPngBytes, sizeof kPngBytes - 1);
     EXPECT_EQ(map.mapSvg(QStringLiteral("ctrl:button"), png), png);
 }
 

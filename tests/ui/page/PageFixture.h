@@ -84,8 +84,6 @@ public:
         return all.empty() ? Arrival<T>{T{}, -1} : all.back();
     }
 
-    Shape shape;
-
 private:
     void onChanged(int, const T* values, uint32_t length, uint32_t, uint32_t, uint32_t, int param)
     {
@@ -98,6 +96,11 @@ private:
 
     mutable std::mutex lock_;
     std::vector<Arrival<T>> arrivals_;
+
+public:
+    // Declared last, so it is destroyed first: once it is gone no delivery
+    // runs, and none can reach the list after the list is destroyed.
+    Shape shape;
 };
 
 // The device side of the page's channels.
