@@ -61,7 +61,8 @@ protected:
         const auto rect = program.waitForWidget(action.widget);
         ASSERT_TRUE(rect) << action.widget << " is not shown";
         switch (action.kind) {
-        case UserAction::ChooseItem:
+        case UserAction::ChooseItem: {
+            const std::size_t requestsBefore = program.hostRequests().size();
             pointer.click(*rect);
             ASSERT_TRUE(pollUntil([&] { return pointer.popupShown("mousecfg"); }, 5s)) << "no list opened";
             for (int i = 0; i < std::abs(action.steps); ++i) {
@@ -69,7 +70,12 @@ protected:
             }
             pointer.stroke(xkey::Return);
             ASSERT_TRUE(pollUntil([&] { return !pointer.popupShown("mousecfg"); }, 5s));
+            // Every choice sends a request; once it has, the page has shown
+            // the choice (an effect moves the controls below it), so the next
+            // action's widget is where the map says.
+            ASSERT_TRUE(program.waitForRequests(requestsBefore + 1)) << program.output();
             break;
+        }
         case UserAction::Click:
             pointer.click(*rect);
             break;
