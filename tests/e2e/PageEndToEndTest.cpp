@@ -56,6 +56,23 @@ protected:
         ASSERT_TRUE(program.waitForText("statever", "version: v0105"));
     }
 
+    // True once no report has crossed the wire for 300 ms (within 10 s).
+    bool waitForQuietWire()
+    {
+        std::size_t seen = program.wire().size();
+        auto quietSince = std::chrono::steady_clock::now();
+        return pollUntil(
+            [&] {
+                const std::size_t now = program.wire().size();
+                if (now != seen) {
+                    seen = now;
+                    quietSince = std::chrono::steady_clock::now();
+                }
+                return std::chrono::steady_clock::now() - quietSince >= 300ms;
+            },
+            10s);
+    }
+
     void perform(const UserAction& action)
     {
         const auto rect = program.waitForWidget(action.widget);
@@ -70,10 +87,12 @@ protected:
             }
             pointer.stroke(xkey::Return);
             ASSERT_TRUE(pollUntil([&] { return !pointer.popupShown("mousecfg"); }, 5s));
-            // Every choice sends a request; once it has, the page has shown
-            // the choice (an effect moves the controls below it), so the next
-            // action's widget is where the map says.
+            // Every choice starts an exchange with the mouse (a write, then a
+            // read of what it holds). The next action waits for the wire to be
+            // quiet, so the controls are where the choice put them and the
+            // read's answer cannot arrive after the action and overwrite it.
             ASSERT_TRUE(program.waitForRequests(requestsBefore + 1)) << program.output();
+            ASSERT_TRUE(waitForQuietWire());
             break;
         }
         case UserAction::Click:
